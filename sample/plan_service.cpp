@@ -1,0 +1,98 @@
+// A plan service for trying the program out and for its tests: answers
+// "/cgi-bin/supp.pl" with a substitution page for the class asked for,
+// "/mirvel/version.txt" with a release number, and everything else with 404.
+//
+//   mirvel-sample-service [--port N] [--release N] [--page FILE]
+//
+// Port 0 picks a free port; the port in use is printed as "port N".
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string escapeHtml(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void replaceAll(std::string& text, const std::string& what, const std::string& with) {
+    for (std::size_t pos = text.find(what); pos != std::string::npos;
+         pos = text.find(what, pos + with.size()))
+        text.replace(pos, what.size(), with);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int port = 8642;
+    std::string release = "8";
+    std::string pagePath = MIRVEL_SAMPLE_PAGE;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i];
+        if (flag == "--port")
+            port = std::atoi(argv[i + 1]);
+        else if (flag == "--release")
+            release = argv[i + 1];
+        else if (flag == "--page")
+            pagePath = argv[i + 1];
+    }
+    const std::string page = readAll(pagePath);
+    if (page.empty()) {
+        std::fprintf(stderr, "no page in %s\n", pagePath.c_str());
+        return 1;
+    }
+
+    httplib::Server server;
+    server.Get("/cgi-bin/supp.pl", [&](const httplib::Request& req, httplib::Response& res) {
+        std::string body = page;
+        replaceAll(body, "@CLASS@", escapeHtml(req.get_param_value("find")));
+        replaceAll(body, "@USER@", escapeHtml(req.get_param_value("user")));
+        res.set_content(body, "text/html; charset=utf-8");
+    });
+    server.Get("/mirvel/version.txt", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(release, "text/plain");
+    });
+
+    if (port == 0)
+        port = server.bind_to_any_port("127.0.0.1");
+    else if (!server.bind_to_port("127.0.0.1", port))
+        port = -1;
+    if (port < 0) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    std::printf("port %d\n", port);
+    std::fflush(stdout);
+    return server.listen_after_bind() ? 0 : 1;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirvel {
+
+// Private-profile rules on the bytes of an INI file, without touching the
+// disk: section and key names match without regard to ASCII case, the first
+// matching section and the first matching key in it count, blanks around
+// names and values are dropped.
+inline constexpr std::size_t kIniValueLimit = 2047;
+
+// The stored value cut to kIniValueLimit bytes, or nothing when the section
+// or key is missing.
+std::optional<std::string> iniRead(std::string_view file, std::string_view section,
+                                   std::string_view key);
+
+// The file with the key's value replaced in place; every other line keeps its
+// bytes. A missing key is added after the last entry of its section, a
+// missing section at the end. New lines take the file's line ending (LF for
+// a file without one). Line breaks inside the value are dropped so that a
+// value can never spill into lines of its own.
+std::string iniWrite(std::string_view file, std::string_view section, std::string_view key,
+                     std::string_view value);
+
+} // namespace mirvel

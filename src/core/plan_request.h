@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mirvel {
+
+struct AccessValues {
+    std::string school;
+    std::string user;
+    std::string password;
+    std::string schoolClass;
+};
+
+// Bytes outside RFC 3986's unreserved set become %XX, so that a password
+// holding "&", "#", "%" or a blank reaches the service as typed.
+std::string percentEncode(std::string_view value);
+
+// "<service>/cgi-bin/supp.pl?id=..&user=..&pwd=..&find=..". The service is
+// scheme and host (and port) without a trailing slash.
+std::string planRequest(std::string_view service, const AccessValues& access);
+
+// The same request with every character of the password shown as "*".
+std::string maskedPlanRequest(std::string_view service, const AccessValues& access);
+
+// The URL with "http://" put before it unless it already names "http://" or
+// "https://" anywhere, in any case.
+std::string withHttpPrefix(std::string_view url);
+
+} // namespace mirvel

@@ -1,0 +1,84 @@
+#include "../config/config_file.h"
+#include "../core/deployment.h"
+#include "../core/plan_file.h"
+#include "../core/plan_request.h"
+#include "../core/plan_text.h"
+#include "../net/html.h"
+#include "../platform/application.h"
+#include "../platform/browser_view.h"
+#include "../platform/message_box.h"
+#include "../platform/text.h"
+#include "../tray/form1.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace mirvel {
+
+namespace {
+
+// How long a refresh waits for the blank page before it gives up on the view;
+// the engine normally needs a few milliseconds.
+constexpr int kBlankPageWaitMs = 10000;
+
+} // namespace
+
+void TForm1::Link(std::string& school, std::string& user, std::string& pwd,
+                  std::string& klass) const {
+    ConfigFile config;
+    school = config.readTextOrFallback(Key::School);
+    user = config.readTextOrFallback(Key::User);
+    pwd = config.readTextOrFallback(Key::Pwd);
+    klass = config.readTextOrFallback(Key::Class);
+}
+
+void TForm1::MirvelAnzeigen() {
+    AccessValues access;
+    Link(access.school, access.user, access.password, access.schoolClass);
+    const std::string service = deploymentSetting(Deployment::PlanService);
+
+    FPlan = LadeUrl(planRequest(service, access));
+
+    const bool debug = application_.Argument(1) == "-debug";
+    const bool full = application_.Argument(2) == "full";
+    const QString title = application_.Title();
+    if (debug)
+        showMessageBox(BoxKind::Plain, title, fromBytes(maskedPlanRequest(service, access)));
+    if (full)
+        showMessageBox(BoxKind::Plain, title, fromBytes(FPlan));
+
+    FPlan = planDocument(cutSection(FPlan));
+    if (full)
+        showMessageBox(BoxKind::Plain, title, fromBytes(FPlan));
+
+    HtmlAnzeigen(FPlan);
+    if (!FAutoSavePath.empty())
+        writePlanFile(FAutoSavePath, FPlan);
+}
+
+void TForm1::Timer1Timer() {
+    MirvelAnzeigen();
+    // The update check follows here, inside a guard that drops every error.
+}
+
+void TForm1::Aktualisieren1Click() {
+    Timer1Timer();
+}
+
+void TForm1::HtmlAnzeigen(const std::string& html) {
+    WebBrowser1->Navigate(QUrl("about:blank"));
+    const QDeadlineTimer deadline(kBlankPageWaitMs);
+    while (WebBrowser1->ReadyState() < BrowserView::Interactive && !deadline.hasExpired()) {
+        QEventLoop loop;
+        connect(WebBrowser1, &BrowserView::ReadyStateChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (WebBrowser1->ReadyState() < BrowserView::Interactive)
+        return;
+    const std::string bytes = joinLinesCrLf(html);
+    WebBrowser1->LoadFromMemory(QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+} // namespace mirvel

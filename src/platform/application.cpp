@@ -1,0 +1,38 @@
+#include "application.h"
+
+#include "message_box.h"
+#include "text.h"
+
+namespace mirvel {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Closing a dialog must not end a tray program; the main window's close
+    // handler ends it.
+    setQuitOnLastWindowClosed(false);
+    Arguments = arguments().mid(1);
+}
+
+QString Application::Argument(int position) const {
+    return position >= 1 && position <= Arguments.size() ? Arguments[position - 1] : QString();
+}
+
+void Application::HandleException(const std::exception& error) const {
+    QString text = fromBytes(error.what());
+    if (!text.endsWith('.'))
+        text += '.';
+    showMessageBox(BoxKind::Error, Title(), text);
+}
+
+void Application::guarded(const std::function<void()>& handler) const {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    }
+}
+
+void Application::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace mirvel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+namespace mirvel {
+
+// A timer with the classic desktop rules: enabling a running timer or
+// disabling a stopped one changes nothing; a different interval restarts the
+// period, the same interval leaves it alone; interval 0 means no ticks.
+// Periods below 15 ms run at 15 ms, the shortest period of classic window
+// timers.
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kShortestPeriod = 15;
+
+    Timer(int interval, bool enabled, QObject* parent = nullptr);
+
+    int Interval() const { return interval_; }
+    void setInterval(int interval);
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Whether ticks are due: enabled with an interval above 0.
+    bool isRunning() const { return timer_.isActive(); }
+
+signals:
+    void OnTimer();
+
+private:
+    void restart();
+
+    QTimer timer_;
+    int interval_;
+    bool enabled_;
+};
+
+} // namespace mirvel

@@ -1,0 +1,147 @@
+#include "config/config_file.h"
+#include "config/password.h"
+#include "core/ini_file.h"
+#include "support/temp_dir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+using test::ScopedEnv;
+using test::TempDir;
+
+class Config : public testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv appData{"APPDATA", dir.path().string()};
+    ScopedEnv data{"XDG_DATA_HOME", (dir / "data").string()};
+    ScopedEnv password{"MIRVEL_DEFAULT_PASSWORD", "q"};
+
+    void store(const std::string& bytes) {
+        std::ofstream(dir / "mirvel.ini", std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(Config, PathFollowsAppDataThenTheUserConfigFolder) {
+    EXPECT_EQ(configFilePath(), dir / "mirvel.ini");
+    {
+        ScopedEnv empty("APPDATA", "");
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/x/conf");
+        EXPECT_EQ(configFilePath(), "/x/conf/mirvel.ini");
+        ScopedEnv home("HOME", "/home/anna");
+        ScopedEnv noXdg("XDG_CONFIG_HOME", "");
+        EXPECT_EQ(configFilePath(), "/home/anna/.config/mirvel.ini");
+    }
+}
+
+TEST_F(Config, WithoutAFileEveryReaderGetsItsDefault) {
+    ConfigFile config;
+    EXPECT_EQ(config.readTextOrFallback(Key::School), "401046");
+    EXPECT_EQ(config.readTextOrFallback(Key::User), "s");
+    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
+    EXPECT_EQ(config.readTextOrFallback(Key::Class), "6imi");
+    EXPECT_EQ(config.readInt(Key::School), -1);
+    EXPECT_EQ(config.readInt(Key::Int), -1);
+    EXPECT_EQ(config.readInt(Key::Opens), -1);
+    EXPECT_EQ(config.readInt(Key::Theme), 0);
+    EXPECT_EQ(config.readInt(Key::F5), 0);
+    EXPECT_EQ(config.readInt(Key::Update), -1);
+    EXPECT_EQ(config.readText(Key::Auto), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "mirvel.ini"));
+}
+
+TEST_F(Config, StoredValuesAreReadAsTextOrAsIntegers) {
+    store("[access]\nschool=0x10\nuser=\nclass=7b\n[prefs]\nint =  60000  \nopens=1800000abc\n"
+          "F5=257\n[save]\nauto=/home/anna/plan.html\n");
+    ConfigFile config;
+    EXPECT_EQ(config.readTextOrFallback(Key::School), "0x10");
+    EXPECT_EQ(config.readInt(Key::School), 16);
+    EXPECT_EQ(config.readTextOrFallback(Key::User), "s");
+    EXPECT_EQ(config.readTextOrFallback(Key::Class), "7b");
+    EXPECT_EQ(config.readInt(Key::Int), 60000);
+    EXPECT_EQ(config.readInt(Key::Opens), -1);
+    EXPECT_EQ(config.readInt(Key::F5), 257);
+    EXPECT_EQ(config.readText(Key::Auto), "/home/anna/plan.html");
+}
+
+TEST_F(Config, AnotherDefaultCanBeNamedByTheReader) {
+    store("[prefs]\nint=abc\n");
+    EXPECT_EQ(ConfigFile().readInt(Key::Int, 120000), 120000);
+}
+
+TEST_F(Config, PasswordIsStoredSealedAndReadBack) {
+    ConfigFile config;
+    config.writeText(Key::Pwd, "g&heim 1");
+    const std::string stored = IniFile(dir / "mirvel.ini").read("access", "pwd").value();
+    EXPECT_TRUE(stored.starts_with(kProtectedMarker)) << stored;
+    EXPECT_EQ(stored.find("heim"), std::string::npos);
+    EXPECT_EQ(config.readText(Key::Pwd), "g&heim 1");
+}
+
+TEST_F(Config, PlainPasswordFromAnOlderFileIsUsedAsItIs) {
+    store("[access]\npwd=alt\n");
+    EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Pwd), "alt");
+}
+
+TEST_F(Config, PasswordThatDoesNotOpenReadsAsEmptySoTheDefaultApplies) {
+    ConfigFile config;
+    config.writeText(Key::Pwd, "geheim");
+    const std::string sealed = IniFile(dir / "mirvel.ini").read("access", "pwd").value();
+
+    struct Case {
+        const char* name;
+        std::string stored;
+    };
+    std::string flipped = sealed;
+    flipped.back() = flipped.back() == 'A' ? 'B' : 'A';
+    for (const Case& c :
+         {Case{"damaged", flipped}, Case{"not_base64", std::string(kProtectedMarker) + "%%%"},
+          Case{"too_short", std::string(kProtectedMarker) + "AAAA"},
+          Case{"marker_alone", std::string(kProtectedMarker)}}) {
+        store("[access]\npwd=" + c.stored + "\n");
+        EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q") << c.name;
+    }
+
+    store("[access]\npwd=" + sealed + "\n");
+    std::filesystem::remove(passwordKeyPath());
+    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q") << "key file gone";
+
+    // The next save seals with a fresh key.
+    config.writeText(Key::Pwd, "neu");
+    EXPECT_EQ(config.readText(Key::Pwd), "neu");
+}
+
+TEST_F(Config, KeyFileIsTheOwnersAlone) {
+    ConfigFile().writeText(Key::Pwd, "geheim");
+    auto perms = std::filesystem::status(passwordKeyPath()).permissions();
+    EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(Config, EmptyPasswordStaysEmpty) {
+    ConfigFile().writeText(Key::Pwd, "");
+    EXPECT_EQ(IniFile(dir / "mirvel.ini").read("access", "pwd"), "");
+    EXPECT_FALSE(std::filesystem::exists(passwordKeyPath()));
+}
+
+TEST_F(Config, RefusedWriteNamesTheFile) {
+    ScopedEnv elsewhere("APPDATA", (dir / "missing").string());
+    try {
+        ConfigFile().writeInt(Key::Int, 0);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "In " + (dir / "missing" / "mirvel.ini").string() +
+                                             " kann nicht geschrieben werden");
+    }
+}
+
+TEST_F(Config, UserConfigFolderIsCreatedWhenMissing) {
+    ScopedEnv noAppData("APPDATA", "");
+    ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "fresh" / "config").string());
+    ConfigFile().writeInt(Key::Opens, 0);
+    EXPECT_EQ(IniFile(dir / "fresh" / "config" / "mirvel.ini").read("prefs", "opens"), "0");
+}
+
+} // namespace
+} // namespace mirvel

@@ -1,0 +1,91 @@
+#include "core/ini_file.h"
+#include "support/temp_dir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mirvel {
+namespace {
+
+using test::TempDir;
+
+void writeFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+mode_t modeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(IniFile, CreatesANewFileReadableByItsOwnerOnly) {
+    TempDir dir;
+    IniFile ini(dir / "mirvel.ini");
+    ini.write("prefs", "int", "1800000");
+    EXPECT_EQ(readFileBytes(dir / "mirvel.ini"), "[prefs]\nint=1800000\n");
+    EXPECT_EQ(modeOf(dir / "mirvel.ini"), 0600u);
+    EXPECT_EQ(ini.read("PREFS", "Int"), "1800000");
+}
+
+TEST(IniFile, KeepsTheModeOfAnExistingFileAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    writeFile(dir / "mirvel.ini", "[prefs]\r\nint=0\r\n");
+    ::chmod((dir / "mirvel.ini").c_str(), 0640);
+    IniFile(dir / "mirvel.ini").write("prefs", "opens", "0");
+    EXPECT_EQ(modeOf(dir / "mirvel.ini"), 0640u);
+    EXPECT_EQ(readFileBytes(dir / "mirvel.ini"), "[prefs]\r\nint=0\r\nopens=0\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(IniFile, MissingFileReadsAsNothing) {
+    TempDir dir;
+    EXPECT_EQ(IniFile(dir / "none.ini").read("prefs", "int"), std::nullopt);
+}
+
+TEST(IniFile, FollowsALinkInsteadOfReplacingIt) {
+    TempDir dir;
+    writeFile(dir / "real.ini", "[prefs]\nint=0\n");
+    std::filesystem::create_symlink(dir / "real.ini", dir / "mirvel.ini");
+    IniFile(dir / "mirvel.ini").write("prefs", "int", "60000");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "mirvel.ini"));
+    EXPECT_EQ(readFileBytes(dir / "real.ini"), "[prefs]\nint=60000\n");
+}
+
+bool refused(const std::filesystem::path& path) {
+    try {
+        IniFile(path).write("prefs", "int", "0");
+    } catch (const std::runtime_error& e) {
+        return std::string(e.what()) == "In " + path.string() + " kann nicht geschrieben werden";
+    }
+    return false;
+}
+
+TEST(IniFile, RefusedWritesNameThePath) {
+    TempDir dir;
+    EXPECT_TRUE(refused(dir / "missing-folder" / "mirvel.ini"));
+
+    std::filesystem::create_directory(dir / "mirvel.ini");
+    EXPECT_TRUE(refused(dir / "mirvel.ini"));
+}
+
+TEST(IniFile, ReadOnlyFolderRefusesTheWriteAndKeepsTheFile) {
+    TempDir dir;
+    writeFile(dir / "mirvel.ini", "[prefs]\nint=5\n");
+    ::chmod(dir.path().c_str(), 0500);
+    EXPECT_TRUE(test::asUnprivilegedUser(dir.path(), [&] { return refused(dir / "mirvel.ini"); }));
+    EXPECT_EQ(IniFile(dir / "mirvel.ini").read("prefs", "int"), "5");
+}
+
+TEST(IniFile, UnreadableFileIsNotReplacedByTheNewKeyAlone) {
+    TempDir dir;
+    writeFile(dir / "mirvel.ini", "[access]\nuser=anna\n");
+    ::chmod((dir / "mirvel.ini").c_str(), 0200);
+    EXPECT_TRUE(test::asUnprivilegedUser(dir.path(), [&] { return refused(dir / "mirvel.ini"); }));
+    EXPECT_EQ(IniFile(dir / "mirvel.ini").read("access", "user"), "anna");
+}
+
+} // namespace
+} // namespace mirvel

@@ -1,0 +1,143 @@
+#include "net/html.h"
+#include "support/loopback_server.h"
+#include "support/raw_server.h"
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+using test::LoopbackServer;
+using test::RawServer;
+
+std::string numberedBody() {
+    std::string body;
+    for (int i = 0; body.size() < 1000000; ++i)
+        body += std::to_string(i) + ',';
+    return body;
+}
+
+class Fetch : public testing::Test {
+protected:
+    LoopbackServer http;
+    std::string agent;
+    std::string cacheControl;
+
+    void SetUp() override {
+        auto& s = http.server;
+        s.Get("/ok", [this](const httplib::Request& req, httplib::Response& res) {
+            agent = req.get_header_value("User-Agent");
+            cacheControl = req.get_header_value("Cache-Control");
+            res.set_content("Hallo", "text/html");
+        });
+        s.Get("/zero", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string("ab\0cd", 5), "text/html");
+        });
+        s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(numberedBody(), "text/plain");
+        });
+        s.Get("/empty", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("", "text/html");
+        });
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content(std::string(100000, 'x'), "text/html");
+        });
+        s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("oops", "text/html");
+        });
+        s.Get("/found-nowhere", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_content("body of 302", "text/html");
+        });
+        s.Get("/r1", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/r2", 301);
+        });
+        s.Get("/r2", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/r3", 302);
+        });
+        s.Get("/r3", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/ok", 307);
+        });
+        s.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/loop", 302);
+        });
+        http.start();
+    }
+};
+
+TEST_F(Fetch, ReturnsTheBodyAndSendsTheAgentAndNoCache) {
+    EXPECT_EQ(LadeUrl(http.url("/ok")), "Hallo");
+    EXPECT_EQ(agent, "InetURL:/1.0");
+    EXPECT_EQ(cacheControl, "no-cache");
+}
+
+TEST_F(Fetch, KeepsZeroBytesAndEveryPieceInOrder) {
+    EXPECT_EQ(LadeUrl(http.url("/zero")), std::string("ab\0cd", 5));
+    EXPECT_EQ(LadeUrl(http.url("/big")), numberedBody());
+}
+
+struct StatusCase {
+    const char* path;
+    const char* result;
+};
+
+TEST_F(Fetch, AnswersOtherThan200Or302BecomeTheirStatus) {
+    for (auto c : {StatusCase{"/missing", "Status:404"}, StatusCase{"/broken", "Status:500"},
+                   StatusCase{"/nothing-here", "Status:404"}, StatusCase{"/empty", ""},
+                   StatusCase{"/found-nowhere", "body of 302"}})
+        EXPECT_EQ(LadeUrl(http.url(c.path)), c.result) << c.path;
+}
+
+TEST_F(Fetch, FollowsRedirectionsButNotALoop) {
+    EXPECT_EQ(LadeUrl(http.url("/r1")), "Hallo");
+    EXPECT_EQ(LadeUrl(http.url("/loop")), "");
+}
+
+TEST_F(Fetch, SchemeIsAddedWhenMissingAndKeptInCapitals) {
+    const std::string hostAndPath = "127.0.0.1:" + std::to_string(http.port()) + "/ok";
+    EXPECT_EQ(LadeUrl(hostAndPath), "Hallo");
+    EXPECT_EQ(LadeUrl("HTTP://" + hostAndPath), "Hallo");
+}
+
+TEST(FetchFailure, NoServerGivesTheEmptyText) {
+    int port;
+    {
+        LoopbackServer gone;
+        gone.start();
+        port = gone.port();
+    }
+    EXPECT_EQ(LadeUrl("http://127.0.0.1:" + std::to_string(port) + "/"), "");
+    EXPECT_EQ(LadeUrl("file:///etc/passwd?http://"), "");
+}
+
+TEST(FetchFailure, SilentServerEndsAfterTheStallTime) {
+    RawServer silent([](int fd) {
+        RawServer::readRequest(fd);
+        char c;
+        ::recv(fd, &c, 1, 0); // until the client gives up
+    });
+    EXPECT_EQ(LadeUrl(silent.url(), FetchLimits{5, 1}), "");
+}
+
+TEST(FetchFailure, BodyCutOffKeepsWhatArrived) {
+    RawServer cut([](int fd) {
+        RawServer::readRequest(fd);
+        RawServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" +
+                                std::string(5000, 'a'));
+        ::shutdown(fd, SHUT_RDWR);
+    });
+    EXPECT_EQ(LadeUrl(cut.url(), FetchLimits{5, 5}), std::string(5000, 'a'));
+}
+
+TEST(FetchFailure, MalformedStatusLineGivesTheEmptyText) {
+    RawServer garbage([](int fd) {
+        RawServer::readRequest(fd);
+        RawServer::send(fd, "HELLO THERE\r\n\r\nbody");
+    });
+    EXPECT_EQ(LadeUrl(garbage.url(), FetchLimits{5, 5}), "");
+}
+
+} // namespace
+} // namespace mirvel

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/ini_file.h"
+#include "platform/application.h"
+#include "platform/message_box.h"
+#include "support/loopback_server.h"
+#include "support/temp_dir.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace mirvel::test {
+
+struct Box {
+    BoxKind kind;
+    QString title;
+    QString text;
+};
+
+// A fresh configuration folder, an in-process plan service that records the
+// requests, and a hook that takes the message boxes.
+class WindowTest : public testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv appData{"APPDATA", dir.path().string()};
+    ScopedEnv data{"XDG_DATA_HOME", (dir / "data").string()};
+    ScopedEnv password{"MIRVEL_DEFAULT_PASSWORD", "z"};
+    LoopbackServer service;
+    std::optional<ScopedEnv> serviceEnv;
+    std::string page = "<html><body>Kopf\n<!-- Supplierungen Begin -->\n<p>Mathematik</p>\n"
+                       "<!-- Supplierungen Ende -->\nFuss</body></html>\n";
+    std::mutex mutex;
+    std::vector<httplib::Params> requests;
+    std::vector<Box> boxes;
+
+    void SetUp() override {
+        service.server.Get("/cgi-bin/supp.pl",
+                           [this](const httplib::Request& req, httplib::Response& res) {
+                               std::lock_guard lock(mutex);
+                               requests.push_back(req.params);
+                               res.set_content(page, "text/html");
+                           });
+        service.start();
+        serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
+        setMessageBoxHook([this](BoxKind kind, const QString& title, const QString& text) {
+            boxes.push_back({kind, title, text});
+        });
+        Application::instance()->Arguments.clear();
+    }
+    void TearDown() override { setMessageBoxHook({}); }
+
+    void store(const std::string& ini) {
+        std::ofstream(dir / "mirvel.ini", std::ios::binary) << ini;
+    }
+    std::optional<std::string> stored(const char* section, const char* key) {
+        return IniFile(dir / "mirvel.ini").read(section, key);
+    }
+    std::string lastRequest(const char* key) {
+        std::lock_guard lock(mutex);
+        auto it = requests.back().find(key);
+        return it == requests.back().end() ? "<none>" : it->second;
+    }
+};
+
+} // namespace mirvel::test
