@@ -10,7 +10,7 @@ packages=(
     libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
-    "$@"
+    curl "$@"
 )
 
 missing=()

@@ -16,11 +16,12 @@ inline constexpr std::string_view kEmptyPlanPage =
 // marker and no begin marker has no section either.
 std::string_view cutSection(std::string_view page);
 
-// The section wrapped as a page of its own, or the empty-plan page.
-std::string planDocument(std::string_view section);
+// Turns the plan page into the plan document: its section wrapped as a page
+// of its own, or the empty-plan page when it has none.
+void toPlanDocument(std::string& page);
 
-// Every line, however it ended (CR LF, CR or LF), ended by CR LF; the last
-// line too.
-std::string joinLinesCrLf(std::string_view text);
+// Every line of the text, however it ended (CR LF, CR or LF), ended by CR LF,
+// the last one too. Written into `out`, whose memory is reused.
+void joinLinesCrLf(std::string_view text, std::string& out);
 
 } // namespace mirvel

@@ -1,5 +1,6 @@
 #include "html.h"
 
+#include "../core/memory_advice.h"
 #include "../core/plan_request.h"
 
 #include <curl/curl.h>
@@ -26,6 +27,15 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     // a large error page is not worth reading.
     if (!bodyWanted(status))
         return 0;
+    if (t->body.empty()) {
+        // Growing a large body by doubling copies it several times over.
+        curl_off_t announced = -1;
+        curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0 && announced < (curl_off_t(1) << 31)) {
+            t->body.reserve(std::size_t(announced));
+            adviseHugePages(t->body.data(), t->body.capacity());
+        }
+    }
     t->body.append(data, size * count);
     return size * count;
 }
@@ -62,6 +72,7 @@ std::string LadeUrl(std::string url, const FetchLimits& limits) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
 

@@ -48,7 +48,7 @@ void TForm1::MirvelAnzeigen() {
     if (full)
         showMessageBox(BoxKind::Plain, title, fromBytes(FPlan));
 
-    FPlan = planDocument(cutSection(FPlan));
+    toPlanDocument(FPlan);
     if (full)
         showMessageBox(BoxKind::Plain, title, fromBytes(FPlan));
 
@@ -77,8 +77,8 @@ void TForm1::HtmlAnzeigen(const std::string& html) {
     }
     if (WebBrowser1->ReadyState() < BrowserView::Interactive)
         return;
-    const std::string bytes = joinLinesCrLf(html);
-    WebBrowser1->LoadFromMemory(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    joinLinesCrLf(html, FViewBytes);
+    WebBrowser1->LoadFromMemory(FViewBytes);
 }
 
 } // namespace mirvel

@@ -11,6 +11,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace mirvel {
@@ -83,8 +84,11 @@ void BrowserView::Navigate(const QUrl& url) {
     page()->load(url);
 }
 
-void BrowserView::LoadFromMemory(QByteArray html) {
-    handler_->document = std::move(html);
+void BrowserView::LoadFromMemory(std::string_view html) {
+    // Resizing keeps the memory of the last document once its reply is done.
+    QByteArray& document = handler_->document;
+    document.resize(qsizetype(html.size()));
+    std::memcpy(document.data(), html.data(), html.size());
     static quint64 serial = 0;
     pending_ = QUrl(QString::fromLatin1(kScheme) + ":/plan/" + QString::number(++serial));
     setReadyState(Loading);

@@ -28,7 +28,7 @@ public:
     void Navigate(const QUrl& url);
     int ReadyState() const { return readyState_; }
     // Shows the bytes as an HTML document; they are served from memory.
-    void LoadFromMemory(QByteArray html);
+    void LoadFromMemory(std::string_view html);
     // The bytes of the last document loaded from memory.
     const QByteArray& MemoryDocument() const;
 

@@ -38,6 +38,8 @@ private:
     void WebBrowser1NewWindow2(bool& cancel);
     void WebBrowser1NavigateComplete2(const QUrl& url);
 
+    // The bytes handed to the view, kept so that their memory is reused.
+    std::string FViewBytes;
     Application& application_;
 };
 

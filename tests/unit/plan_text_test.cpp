@@ -21,7 +21,9 @@ void PrintTo(const CutCase& c, std::ostream* os) {
 class PlanDocument : public testing::TestWithParam<CutCase> {};
 
 TEST_P(PlanDocument, IsTheWrappedSectionOrTheEmptyPlanPage) {
-    EXPECT_EQ(planDocument(cutSection(GetParam().page)), GetParam().document);
+    std::string page = GetParam().page;
+    toPlanDocument(page);
+    EXPECT_EQ(page, GetParam().document);
 }
 
 const std::string kEmpty(kEmptyPlanPage);
@@ -32,6 +34,7 @@ const CutCase kCutCases[] = {
     {"second_begin_stays_inside", B + "a" + B + "b" + E,
      "<html><body>" + B + "a" + B + "b</body></html>"},
     {"first_end_counts", B + "a" + E + "b" + E, "<html><body>" + B + "a</body></html>"},
+    {"begin_at_start", B + "x" + E, "<html><body>" + B + "x</body></html>"},
     {"markers_touching", B + E, "<html><body>" + B + "</body></html>"},
     {"end_before_begin", E + "x" + B, kEmpty},
     {"end_before_and_after_begin", E + B + "x" + E, kEmpty},
@@ -67,7 +70,9 @@ void PrintTo(const JoinCase& c, std::ostream* os) {
 class JoinLines : public testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinLines, EndsEveryLineWithCrLf) {
-    EXPECT_EQ(joinLinesCrLf(GetParam().text), GetParam().joined);
+    std::string out = "left over from the last refresh";
+    joinLinesCrLf(GetParam().text, out);
+    EXPECT_EQ(out, GetParam().joined);
 }
 
 const JoinCase kJoinCases[] = {

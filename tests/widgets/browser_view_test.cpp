@@ -23,7 +23,7 @@ QVariant evaluate(BrowserView& view, const QString& script) {
 
 bool load(BrowserView& view, const QByteArray& html) {
     QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
-    view.LoadFromMemory(html);
+    view.LoadFromMemory({html.constData(), std::size_t(html.size())});
     return finished.wait(10000) && finished.last()[0].toBool();
 }
 

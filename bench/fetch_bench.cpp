@@ -1,0 +1,48 @@
+// LadeUrl of a 64 MB body from a loopback server against the curl program
+// fetching the same URL, side by side in one run.
+
+#include "net/html.h"
+#include "support/loopback_server.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+template <class F> double bestSeconds(int runs, F&& work) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main() {
+    const std::string body(64u << 20, 'x');
+    mirvel::test::LoopbackServer server;
+    server.server.Get("/plan", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "text/html");
+    });
+    server.start();
+    const std::string url = server.url("/plan");
+
+    std::size_t got = 0;
+    const double lade = bestSeconds(5, [&] { got = mirvel::LadeUrl(url).size(); });
+    const std::string command = "curl -s -o /dev/null '" + url + "'";
+    int status = 0;
+    const double curl = bestSeconds(5, [&] { status = std::system(command.c_str()); });
+    if (got != body.size() || status != 0) {
+        std::fprintf(stderr, "fetch failed: %zu bytes, curl status %d\n", got, status);
+        return 1;
+    }
+    std::printf("%-28s %10s %12s %12s %8s\n", "fetch", "body MB", "LadeUrl s", "curl s", "ratio");
+    std::printf("%-28s %10d %12.3f %12.3f %8.2f\n", "LadeUrl vs curl", 64, lade, curl, lade / curl);
+}

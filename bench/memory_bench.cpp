@@ -1,0 +1,100 @@
+// Peak memory of the program's own process (the view's renderer processes
+// aside) while one refresh takes a 16 MB plan page, above its idle footprint.
+// The page comes from the sample plan service in a process of its own.
+
+#include "page_maker.h"
+#include "platform/application.h"
+#include "platform/browser_view.h"
+#include "tray/form1.h"
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+long residentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Starts the sample service on a free port; returns its pid and URL.
+std::pair<pid_t, std::string> startService(const std::string& serviceBinary,
+                                           const std::string& page) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {-1, ""};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        execl(serviceBinary.c_str(), serviceBinary.c_str(), "--port", "0", "--page", page.c_str(),
+              nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(fds[0]);
+    return {pid, "http://127.0.0.1:" + line.substr(line.find(' ') + 1)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string dir = "/tmp/mirvel-bench-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    setenv("APPDATA", dir.c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    setenv("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1", 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    const std::size_t pageSize = 16u << 20;
+    const std::string pagePath = dir + "/page.html";
+    std::ofstream(pagePath, std::ios::binary) << mirvel::bench::makePlanPage(pageSize);
+    auto [service, url] = startService(MIRVEL_SAMPLE_SERVICE, pagePath);
+
+    mirvel::BrowserView::prepareEngine();
+    mirvel::Application application(argc, argv);
+    application.setTitle("Mirvel");
+    mirvel::TForm1 form(application); // first refresh: the service is unreachable
+    QSignalSpy loaded(form.WebBrowser1->page(), &QWebEnginePage::loadFinished);
+    loaded.wait(5000);
+    const long idle = residentBytes();
+
+    std::atomic<bool> sampling{true};
+    std::atomic<long> peak{idle};
+    std::thread sampler([&] {
+        while (sampling) {
+            peak = std::max(peak.load(), residentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    setenv("MIRVEL_PLAN_SERVICE", url.c_str(), 1);
+    form.Aktualisieren1Click();
+    loaded.wait(20000);
+    sampling = false;
+    sampler.join();
+
+    kill(service, SIGTERM);
+    waitpid(service, nullptr, 0);
+    std::filesystem::remove_all(dir);
+
+    const double ratio = double(peak - idle) / double(pageSize);
+    std::printf("%-28s %10s %12s %12s %8s\n", "refresh memory", "page MB", "idle MB", "peak MB",
+                "ratio");
+    std::printf("%-28s %10zu %12.1f %12.1f %8.2f\n", "peak above idle / page", pageSize >> 20,
+                idle / 1048576.0, peak / 1048576.0, ratio);
+    return form.FPlan.size() > pageSize / 2 ? 0 : 1;
+}
