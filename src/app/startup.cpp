@@ -1,17 +1,32 @@
 #include "../config/config_file.h"
 #include "../core/interval.h"
+#include "../platform/application.h"
+#include "../platform/autostart.h"
 #include "../platform/timer.h"
 #include "../tray/form1.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 
 namespace mirvel {
 
 void TForm1::FormCreate() {
+    // The view follows the panel on all four sides (resizeEvent).
+
+    if (Autostart::exists())
+        for (QAction* item : PopupMenu1->actions())
+            if (item->text() == "Programm mit Windows starten")
+                item->setChecked(true);
+
     ConfigFile config;
 
-    if (!intervalChoice(config.readInt(Key::Int))) {
+    const QList<QAction*> intervalItems = {N1Stunde1, N30min1, N15min1, N5min1, N1min1, Nie1};
+    if (auto choice = intervalChoice(config.readInt(Key::Int))) {
+        intervalItems[qsizetype(*choice)]->setChecked(true);
+    } else {
+        N30min1->setChecked(true);
         Timer1->setInterval(kDefaultInterval);
         config.writeInt(Key::Int, kDefaultInterval);
     }
@@ -30,6 +45,16 @@ void TForm1::FormCreate() {
     FNotifyMode = static_cast<std::uint8_t>(config.readInt(Key::F5));
 
     Timer1Timer();
+}
+
+void TForm1::FormClose() {
+    ConfigFile().writeInt(Key::Int, Timer1->Interval());
+}
+
+void TForm1::SessionEnd() {
+    // The session may end; the interval is stored already by each command.
+    sessionEnding_ = true;
+    application_.Terminate();
 }
 
 } // namespace mirvel

@@ -1,6 +1,6 @@
 #include "password.h"
 
-#include "../core/ini_file.h"
+#include "../core/file_bytes.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "file_bytes.h"
 #include "ini_text.h"
 
 #include <cerrno>
@@ -13,46 +14,18 @@ namespace mirvel {
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 bool replaceAtomically(const std::filesystem::path& path, std::string_view bytes) {
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return false;
     std::string tmpl = path.string() + ".XXXXXX";
-    Fd fd(::mkstemp(tmpl.data()));
+    FileHandle fd(::mkstemp(tmpl.data()));
     if (fd.get() < 0)
         return false;
     const mode_t mode = exists ? (old.st_mode & 07777) : 0600;
     bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    ok = ::close(fd.release()) == 0 && ok;
+    ok = fd.close() && ok;
     if (ok && ::rename(tmpl.c_str(), path.c_str()) == 0)
         return true;
     ::unlink(tmpl.c_str());
@@ -60,27 +33,6 @@ bool replaceAtomically(const std::filesystem::path& path, std::string_view bytes
 }
 
 } // namespace
-
-std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return std::string();
-        return std::nullopt;
-    }
-    std::string out;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return out;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-}
 
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
     auto bytes = readFileBytes(path_);

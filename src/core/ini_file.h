@@ -7,10 +7,6 @@
 
 namespace mirvel {
 
-// The whole file; the empty text for a missing file, nothing when the file
-// exists but cannot be read.
-std::optional<std::string> readFileBytes(const std::filesystem::path& path);
-
 // An INI file on disk. Every call goes to the disk: reads see the last write
 // of any process, and a write replaces the file by rename so that a crash
 // never leaves half a file. A new file gets mode 0600, since it may hold a

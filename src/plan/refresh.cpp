@@ -1,6 +1,6 @@
 #include "../config/config_file.h"
 #include "../core/deployment.h"
-#include "../core/plan_file.h"
+#include "../core/file_bytes.h"
 #include "../core/plan_request.h"
 #include "../core/plan_text.h"
 #include "../net/html.h"
@@ -54,7 +54,7 @@ void TForm1::MirvelAnzeigen() {
 
     HtmlAnzeigen(FPlan);
     if (!FAutoSavePath.empty())
-        writePlanFile(FAutoSavePath, FPlan);
+        writeFileBytes(FAutoSavePath, FPlan);
 }
 
 void TForm1::Timer1Timer() {

@@ -31,6 +31,11 @@ void Application::guarded(const std::function<void()>& handler) const {
     }
 }
 
+void Application::Terminate() {
+    terminated_ = true;
+    quit();
+}
+
 void Application::ProcessMessages() {
     QCoreApplication::processEvents();
 }

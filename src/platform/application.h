@@ -34,8 +34,15 @@ public:
     // Qt must never see an exception leave a slot.
     void guarded(const std::function<void()>& handler) const;
 
+    // Ends the message loop; the program then ends.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
     // Serves the window messages that are pending.
     static void ProcessMessages();
+
+private:
+    bool terminated_ = false;
 };
 
 } // namespace mirvel

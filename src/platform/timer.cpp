@@ -26,9 +26,16 @@ void Timer::setEnabled(bool enabled) {
     restart();
 }
 
+void Timer::setSuspended(bool suspended) {
+    if (suspended == suspended_)
+        return;
+    suspended_ = suspended;
+    restart();
+}
+
 void Timer::restart() {
     timer_.stop();
-    if (enabled_ && interval_ > 0)
+    if (enabled_ && interval_ > 0 && !suspended_)
         timer_.start(std::max(interval_, kShortestPeriod));
 }
 

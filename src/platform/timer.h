@@ -21,7 +21,10 @@ public:
     void setInterval(int interval);
     bool Enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    // Whether ticks are due: enabled with an interval above 0.
+    // A suspended timer keeps its state but does not tick; for a timer whose
+    // ticks would have no effect for a while, to spare the wake-ups.
+    void setSuspended(bool suspended);
+    // Whether ticks come: enabled, an interval above 0, not suspended.
     bool isRunning() const { return timer_.isActive(); }
 
 signals:
@@ -33,6 +36,7 @@ private:
     QTimer timer_;
     int interval_;
     bool enabled_;
+    bool suspended_ = false;
 };
 
 } // namespace mirvel

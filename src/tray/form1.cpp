@@ -2,26 +2,83 @@
 
 #include "../platform/application.h"
 #include "../platform/browser_view.h"
+#include "../platform/nav_panel.h"
 #include "../platform/timer.h"
+#include "../platform/tray_icon.h"
+#include "tray_art.h"
+
+#include <QCloseEvent>
 
 namespace mirvel {
 
 TForm1::TForm1(Application& application)
-    : Timer1(new Timer(120000, true, this)), WebBrowser1(new BrowserView(this)),
-      application_(application) {
+    : Timer1(new Timer(120000, true, this)), Timer2(new Timer(2, false, this)),
+      Timer3(new Timer(1, true, this)), Timer4(new Timer(4, false, this)),
+      JvTrayIcon1(new TrayIcon(this)), JvNavPaneToolPanel1(new NavPanel(this)),
+      WebBrowser1(new BrowserView(JvNavPaneToolPanel1)), application_(application) {
     setWindowTitle("Mirvel");
+    // Borderless and without a taskbar entry, ever.
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(434, 610);
     move(484, 155);
-    WebBrowser1->setGeometry(2, 40, 430, 568);
+
+    createMenu();
+    Save.kind = FileDialog::Kind::Save;
+    Save.title = "Mirvel speichern unter...";
+    Save.filter = "HTML-Dateien (*.html *.htm)";
+    Save.defaultSuffix = "html";
+
+    JvNavPaneToolPanel1->setCaption("Mirvel");
+    JvNavPaneToolPanel1->setDropDownMenu(PopupMenu1);
+    JvNavPaneToolPanel1->setColors(StyleManager1.colors());
+    connect(JvNavPaneToolPanel1, &NavPanel::OnClose, this, &TForm1::JvNavPaneToolPanel1Close);
+
+    JvTrayIcon1->setIcon(trayIcon());
+    JvTrayIcon1->setHint("Mirvelabruf");
+    JvTrayIcon1->setPopupMenu(PopupMenu1);
+    connect(JvTrayIcon1, &TrayIcon::OnMouseMove, this, &TForm1::TrayMouseMove);
+    JvTrayIcon1->setActive(true);
+
+    // The pointer watch acts only on a shown window; while the window is
+    // hidden its ticks would only cost wake-ups.
+    Timer3->setSuspended(true);
 
     connect(Timer1, &Timer::OnTimer, this,
             [this] { application_.guarded([this] { Timer1Timer(); }); });
     connect(WebBrowser1, &BrowserView::NewWindow2, this, &TForm1::WebBrowser1NewWindow2);
     connect(WebBrowser1, &BrowserView::NavigateComplete2, this,
             &TForm1::WebBrowser1NavigateComplete2);
+    connect(&application_, &QGuiApplication::commitDataRequest, this, &TForm1::SessionEnd);
 
     application_.guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::resizeEvent(QResizeEvent*) {
+    // The panel fills the window and the view follows the panel on all four
+    // sides, below its header.
+    JvNavPaneToolPanel1->setGeometry(rect());
+    WebBrowser1->setGeometry(2, 40, std::max(0, width() - 4), std::max(0, height() - 42));
+}
+
+void TForm1::showEvent(QShowEvent*) {
+    Timer3->setSuspended(false);
+}
+
+void TForm1::hideEvent(QHideEvent*) {
+    Timer3->setSuspended(true);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (sessionEnding_)
+        return;
+    application_.guarded([this] { FormClose(); });
+    // Ending must not depend on the interval being stored: every interval
+    // command has stored it already.
+    application_.Terminate();
 }
 
 void TForm1::WebBrowser1NewWindow2(bool& cancel) {

@@ -1,45 +1,113 @@
 #pragma once
 
+#include "../core/style.h"
+#include "../platform/file_dialog.h"
+
 #include <QUrl>
 #include <QWidget>
 #include <cstdint>
 #include <string>
 
+class QAction;
+class QActionGroup;
+class QMenu;
+
 namespace mirvel {
 
 class Application;
 class BrowserView;
+class NavPanel;
 class Timer;
+class TrayIcon;
 
-// The main window: the plan view, the refresh timer and the refresh.
+// The main window: tray icon, panel, popup menu, the plan view and the
+// refresh timer. Its handlers live in the folders of their concern.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // Loads the designed component state, then runs FormCreate; an error in
     // FormCreate goes to the standard error box and skips its remaining steps.
     explicit TForm1(Application& application);
+    ~TForm1() override;
 
-    // The four access values: school number, user name, password, class.
+    // The refresh.
     void Link(std::string& school, std::string& user, std::string& pwd, std::string& klass) const;
     void MirvelAnzeigen();
     void Timer1Timer();
     void Aktualisieren1Click();
     void HtmlAnzeigen(const std::string& html);
 
+    // The menu's commands.
+    void Minimieren1Click();
+    void IntervalClick(std::int32_t interval);
+    void Speichernunter1Click();
+    void Optionen1Click();
+    void ProgrammmitWindowsstarten1Click(QObject* sender);
+    void Programmbeenden1Click();
+    void JvNavPaneToolPanel1Close();
+    void TrayMouseMove();
+    // The desktop session ends: agree and end without writing anything.
+    void SessionEnd();
+
+    // The options dialog, created after the main window.
+    void setOptionsDialog(QWidget* form2) { Form2 = form2; }
+
     Timer* Timer1;
+    QMenu* PopupMenu1;
+    QAction* Programmbeenden1;
+    Timer* Timer2;
+    Timer* Timer3;
+    Timer* Timer4;
+    QAction* N1;
+    QAction* Aktualisieren1;
+    QAction* N2;
+    QAction* ProgrammmitWindowsstarten1;
+    QMenu* Automatischaktualisieren1;
+    QAction* N30min1;
+    QAction* N15min1;
+    QAction* N1Stunde1;
+    QAction* N5min1;
+    QAction* N1min1;
+    QAction* N3;
+    QAction* Nie1;
+    QAction* Optionen1;
+    QAction* Speichernunter1;
+    QAction* N4;
+    FileDialog Save;
+    QAction* N6;
+    QAction* Minimieren1;
+    TrayIcon* JvTrayIcon1;
+    NavPanel* JvNavPaneToolPanel1;
+    StyleManager StyleManager1;
     BrowserView* WebBrowser1;
 
+    std::int32_t FShown = 0;
+    std::int32_t FAnchorY = 0;
     std::string FPlan;
-    std::string FAutoSavePath;
     std::uint8_t FNotifyMode = 0;
+    std::string FAutoSavePath;
+
+    // The radio group of the interval items; choosing the marked item
+    // clears its mark.
+    QActionGroup* IntervalGroup;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void createMenu();
     void FormCreate();
+    void FormClose();
     void WebBrowser1NewWindow2(bool& cancel);
     void WebBrowser1NavigateComplete2(const QUrl& url);
 
+    QWidget* Form2 = nullptr;
     // The bytes handed to the view, kept so that their memory is reused.
     std::string FViewBytes;
+    bool sessionEnding_ = false;
     Application& application_;
 };
 

@@ -1,3 +1,4 @@
+#include "core/file_bytes.h"
 #include "core/ini_file.h"
 #include "core/plan_text.h"
 #include "platform/browser_view.h"

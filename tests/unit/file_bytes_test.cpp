@@ -1,5 +1,4 @@
-#include "core/ini_file.h"
-#include "core/plan_file.h"
+#include "core/file_bytes.h"
 #include "support/temp_dir.h"
 
 #include <fstream>
@@ -8,21 +7,21 @@
 namespace mirvel {
 namespace {
 
-TEST(PlanFile, HoldsTheBytesExactlyAndReplacesAnOlderFile) {
+TEST(FileBytes, HoldsTheBytesExactlyAndReplacesAnOlderFile) {
     test::TempDir dir;
     const std::string doc = std::string("<html>\nä\r\n\0x", 13);
     std::ofstream(dir / "plan.html") << std::string(10000, 'o');
-    writePlanFile(dir / "plan.html", doc);
+    writeFileBytes(dir / "plan.html", doc);
     EXPECT_EQ(readFileBytes(dir / "plan.html"), doc);
-    writePlanFile(dir / "plan.html", "");
+    writeFileBytes(dir / "plan.html", "");
     EXPECT_EQ(readFileBytes(dir / "plan.html"), "");
 }
 
-TEST(PlanFile, MissingFolderNamesTheFullPathAndTheReason) {
+TEST(FileBytes, MissingFolderNamesTheFullPathAndTheReason) {
     test::TempDir dir;
     const auto path = dir / "nowhere" / "plan.html";
     try {
-        writePlanFile(path, "x");
+        writeFileBytes(path, "x");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -31,9 +30,9 @@ TEST(PlanFile, MissingFolderNamesTheFullPathAndTheReason) {
     }
 }
 
-TEST(PlanFile, RelativePathIsShownInFull) {
+TEST(FileBytes, RelativePathIsShownInFull) {
     try {
-        writePlanFile("nowhere-folder-for-mirvel/plan.html", "x");
+        writeFileBytes("nowhere-folder-for-mirvel/plan.html", "x");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         const std::string full =
@@ -42,11 +41,11 @@ TEST(PlanFile, RelativePathIsShownInFull) {
     }
 }
 
-TEST(PlanFile, FailedWriteAfterCreationIsAStreamError) {
+TEST(FileBytes, FailedWriteAfterCreationIsAStreamError) {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     try {
-        writePlanFile("/dev/full", "x");
+        writeFileBytes("/dev/full", "x");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Stream-Schreibfehler");

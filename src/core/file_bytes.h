@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace mirvel {
+
+// A file descriptor that closes itself.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle();
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+    // Closes now; false when closing reported an error (data not written).
+    bool close();
+
+private:
+    int fd_;
+};
+
+// Writes all bytes, going on after short writes and interruptions.
+bool writeAll(int fd, std::string_view bytes);
+
+// The whole file; the empty text for a missing file, nothing when the file
+// exists but cannot be read.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path);
+
+// Creates or empties the file and writes the bytes exactly. Throws
+// std::runtime_error with the file layer's messages: "Datei "<full path>"
+// kann nicht erstellt werden. <reason>" or "Stream-Schreibfehler".
+void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace mirvel

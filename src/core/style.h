@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace mirvel {
+
+// A colour integer: 0x00BBGGRR, or a system colour 0xFF0000nn whose shade
+// comes from the desktop.
+using Color = std::int32_t;
+
+inline constexpr Color clWindow = static_cast<Color>(0xFF000005u);
+inline constexpr Color clWindowText = static_cast<Color>(0xFF000008u);
+
+// The colour written #RRGGBB as a colour integer.
+constexpr Color rgb(std::uint32_t html) {
+    return static_cast<Color>(((html & 0xFF) << 16) | (html & 0xFF00) | ((html >> 16) & 0xFF));
+}
+
+enum class Slot {
+    ButtonColorFrom,
+    ButtonColorTo,
+    ButtonHotColorFrom,
+    ButtonHotColorTo,
+    ButtonSelectedColorFrom,
+    ButtonSelectedColorTo,
+    ButtonSeparatorColor,
+    SplitterColorFrom,
+    SplitterColorTo,
+    DividerColorFrom,
+    DividerColorTo,
+    HeaderColorFrom,
+    HeaderColorTo,
+    FrameColor,
+    ToolPanelColorFrom,
+    ToolPanelColorTo,
+    ToolPanelHeaderColorFrom,
+    ToolPanelHeaderColorTo,
+};
+inline constexpr std::size_t kSlotCount = 18;
+using Colors = std::array<Color, kSlotCount>;
+
+constexpr std::size_t index(Slot slot) {
+    return static_cast<std::size_t>(slot);
+}
+
+enum class Theme { nptStandard, nptXPBlue, nptXPSilver, nptXPOlive, nptCustom };
+
+// The 18 colours of a built-in theme (not nptCustom).
+const Colors& builtInColors(Theme theme);
+
+// The colour style: a theme and 18 slots. Every change of the style ends in
+// one call of `onChange`; a change to a single slot turns the style custom.
+class StyleManager {
+public:
+    StyleManager();
+
+    Theme theme() const { return theme_; }
+    const Colors& colors() const { return colors_; }
+    Color color(Slot slot) const { return colors_[index(slot)]; }
+
+    void setTheme(Theme theme);
+    void setColor(Slot slot, Color value);
+
+    std::function<void()> onChange;
+
+private:
+    void notify() const;
+
+    Theme theme_ = Theme::nptXPBlue;
+    Colors colors_;
+};
+
+} // namespace mirvel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+class QMenu;
+
+namespace mirvel {
+
+// The program's icon in the notification area: icon, tooltip, the popup menu
+// on a right click, and a pointer-movement event. The event is raised while
+// the pointer is over the icon, found by a cheap poll of the icon's
+// rectangle; where the tray host tells no rectangle, a left click counts as
+// the pointer reaching the icon. Without a tray host the program goes on
+// without an icon, and the icon appears when a host starts.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPointerPollMs = 100;
+
+    explicit TrayIcon(QObject* parent = nullptr);
+
+    void setIcon(const QIcon& icon) { tray_.setIcon(icon); }
+    void setHint(const QString& hint) { tray_.setToolTip(hint); }
+    void setPopupMenu(QMenu* menu) { tray_.setContextMenu(menu); }
+    void setActive(bool active);
+    bool isActive() const { return tray_.isVisible(); }
+    // The icon's rectangle on the screen; empty while the host has not told it.
+    QRect geometry() const { return tray_.geometry(); }
+
+    QSystemTrayIcon& systemTrayIcon() { return tray_; }
+
+signals:
+    void OnMouseMove();
+
+private:
+    void poll();
+    void activated(QSystemTrayIcon::ActivationReason reason);
+
+    QSystemTrayIcon tray_;
+    QTimer poll_;
+    QPoint lastPointer_;
+};
+
+} // namespace mirvel
