@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks; each prints its figures side by side with
-# what it is measured against, in the same run.
+# what it is measured against, in the same run. IDLE_SECONDS sets the span of
+# each idle measurement (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh xvfb trayer xdotool x11-utils
 export QT_QPA_PLATFORM=offscreen
 build/bench/mirvel-bench-pipeline
 echo
 build/bench/mirvel-bench-fetch
 echo
 build/bench/mirvel-bench-memory 2>/dev/null
+echo
+build/bench/mirvel-bench-startup
+echo
+bash bench/idle.sh build "${IDLE_SECONDS:-60}"

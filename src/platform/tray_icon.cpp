@@ -1,21 +1,58 @@
 #include "tray_icon.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QWidget>
 
 namespace mirvel {
+
+namespace {
+
+// The window Qt embeds in X11 tray hosts for an icon it draws itself. It is
+// re-created when the host restarts, so it is recognised by its class.
+bool isEmbeddedTrayWindow(const QObject* object) {
+    return object->isWidgetType() &&
+           qstrcmp(object->metaObject()->className(), "QSystemTrayIconSys") == 0;
+}
+
+bool embeddedTrayWindowExists() {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (isEmbeddedTrayWindow(w))
+            return true;
+    return false;
+}
+
+} // namespace
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
     poll_.setInterval(kPointerPollMs);
     connect(&poll_, &QTimer::timeout, this, &TrayIcon::poll);
     connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
+    qApp->installEventFilter(this);
 }
 
 void TrayIcon::setActive(bool active) {
     tray_.setVisible(active);
+    poll_.stop();
+    // The host tells the icon's place a moment after it took the icon.
     if (active)
+        QTimer::singleShot(2000, this, &TrayIcon::choosePointerSource);
+}
+
+void TrayIcon::choosePointerSource() {
+    if (tray_.isVisible() && !embeddedTrayWindowExists() && !tray_.geometry().isEmpty())
         poll_.start();
-    else
-        poll_.stop();
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if ((type == QEvent::Enter || type == QEvent::MouseMove) && isEmbeddedTrayWindow(watched)) {
+        // Movements inside the icon count too, not only the entering.
+        static_cast<QWidget*>(watched)->setMouseTracking(true);
+        emit OnMouseMove();
+    }
+    return false;
 }
 
 void TrayIcon::poll() {

@@ -10,11 +10,15 @@ class QMenu;
 namespace mirvel {
 
 // The program's icon in the notification area: icon, tooltip, the popup menu
-// on a right click, and a pointer-movement event. The event is raised while
-// the pointer is over the icon, found by a cheap poll of the icon's
-// rectangle; where the tray host tells no rectangle, a left click counts as
-// the pointer reaching the icon. Without a tray host the program goes on
-// without an icon, and the icon appears when a host starts.
+// on a right click, and a pointer-movement event.
+//
+// Where Qt draws the icon itself (an embedded tray window, as on X11 hosts),
+// the pointer's entering and moving come as events of that window and cost
+// nothing while the pointer is elsewhere. Where the host only tells the
+// icon's rectangle, a cheap poll finds the pointer in it; where it tells
+// nothing (StatusNotifierItem hosts), a left click counts as the pointer
+// reaching the icon. Without a tray host the program goes on without an
+// icon, and the icon appears when a host starts.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +39,11 @@ public:
 signals:
     void OnMouseMove();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void choosePointerSource();
     void poll();
     void activated(QSystemTrayIcon::ActivationReason reason);
 

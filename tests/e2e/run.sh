@@ -9,28 +9,15 @@ work=$(mktemp -d /tmp/mirvel-e2e-XXXXXX)
 # Screenshots stay in the build folder for a look after the run.
 artifacts="$build/e2e"
 mkdir -p "$artifacts"
-pids=()
+source "$(dirname "$0")/session.sh"
+trap session_cleanup EXIT
+start_display || exit 1
+start_tray || exit 1
+start_service || exit 1
+prepare_program
+
 passed=0
 failed=0
-
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-    local tenths=$1
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 check() {
     local name=$1
     shift
@@ -44,44 +31,7 @@ check() {
     fi
 }
 
-# --- the display and the tray host
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 100 test -s "$work/display" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
-    --transparent false >"$work/trayer.log" 2>&1 &
-pids+=($!)
-tray_panel() { xwininfo -root -tree | grep '("panel" "trayer")'; }
-wait_for 100 tray_panel >/dev/null || { echo "trayer did not start"; exit 1; }
-
-# --- the sample plan service
-"$build/mirvel-sample-service" --port 0 >"$work/service.out" &
-pids+=($!)
-wait_for 100 grep -q '^port ' "$work/service.out" || { echo "service did not start"; exit 1; }
-port=$(sed -n 's/^port //p' "$work/service.out")
-
-export APPDATA="$work/appdata" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export MIRVEL_PLAN_SERVICE="http://127.0.0.1:$port"
-export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=xcb
-mkdir -p "$APPDATA"
-ini="$APPDATA/mirvel.ini"
-
-start_program() {
-    "$build/mirvel" >"$work/mirvel.log" 2>&1 &
-    program=$!
-    pids+=("$program")
-}
 ini_has() { grep -qx "$1" "$ini" 2>/dev/null; }
-# The program's window inside trayer's panel, however deep trayer nests it.
-tray_icon_line() {
-    xwininfo -root -tree | awk '
-        /\("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; inside = 1; next }
-        inside { match($0, /^ */); if (RLENGTH <= depth) inside = 0 }
-        inside && /\("mirvel" "mirvel"\)/ { print; exit }'
-}
-icon_in_tray() { [ -n "$(tray_icon_line)" ]; }
 icon_center() {
     local geo
     geo=$(tray_icon_line | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*  +[0-9-]*+[0-9-]*')
@@ -89,7 +39,9 @@ icon_center() {
     local w=${size%x*} h=${size#*x} x=${abs%+*} y=${abs#*+}
     echo "$((x + w / 2)) $((y + h / 2))"
 }
-window_visible() { xdotool search --onlyvisible --name '^Mirvel$' >/dev/null 2>&1; }
+main_window() { xdotool search --onlyvisible --name '^Mirvel$' 2>/dev/null | head -n1; }
+window_visible() { [ -n "$(main_window)" ]; }
+no_taskbar_entry() { xprop -id "$(main_window)" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY; }
 program_gone() { ! kill -0 "$program" 2>/dev/null; }
 open_tray_menu() {
     read -r ix iy < <(icon_center)
@@ -111,6 +63,18 @@ sleep 0.3
 xdotool mousemove -- $((ix - 1)) "$iy"
 check "pointing at the icon shows the window" wait_for 50 window_visible
 import -window root "$artifacts/window.png" 2>/dev/null
+check "the window has no taskbar entry" no_taskbar_entry
+
+# --- the panel's close button hides it again
+eval "$(xdotool getwindowgeometry --shell "$(main_window)")"
+xdotool mousemove $((X + WIDTH - 4 - 9)) $((Y + 14)) click 1
+check "the close button hides the window" wait_for 50 eval '! window_visible'
+
+# --- a restarted tray host gets the icon back
+kill "$tray_pid"
+wait_for 50 eval '! tray_panel'
+start_tray
+check "the icon returns when the tray host restarts" wait_for 100 icon_in_tray
 
 # --- the interval menu: "Automatisch aktualisieren", "5 min"
 open_tray_menu

@@ -1,0 +1,161 @@
+// From process start to the plan document shown in the view: the program's
+// own start-up (first refresh against a loopback service) against a bare
+// WebEngine program that shows the same HTML. Both run as fresh processes,
+// alternately, in the same run; the medians are compared.
+//
+//   mirvel-bench-startup                 run the comparison
+//   mirvel-bench-startup --mirvel|--bare one child run (prints its finish time)
+
+#include "core/plan_text.h"
+#include "options/form2.h"
+#include "platform/application.h"
+#include "platform/browser_view.h"
+#include "tray/form1.h"
+
+#include <QApplication>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double monotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+std::string samplePlanDocument() {
+    std::ifstream in(MIRVEL_SAMPLE_PAGE, std::ios::binary);
+    std::string page((std::istreambuf_iterator<char>(in)), {});
+    mirvel::toPlanDocument(page);
+    return page;
+}
+
+// Prints the moment the view finished its first document load and ends.
+void reportWhenLoaded(QWebEnginePage* page, const QString& skipUrl = {}) {
+    QObject::connect(page, &QWebEnginePage::loadFinished, [page, skipUrl](bool) {
+        if (!skipUrl.isEmpty() && page->url().toString() == skipUrl)
+            return;
+        std::printf("%.3f\n", monotonicMs());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+}
+
+int runMirvel(int argc, char** argv) {
+    mirvel::BrowserView::prepareEngine();
+    mirvel::Application application(argc, argv);
+    application.ShowMainForm = false;
+    application.setTitle("Mirvel");
+    mirvel::TForm1 form1(application);
+    // The first refresh ran inside the constructor: the blank page is done,
+    // the plan document is loading.
+    reportWhenLoaded(form1.WebBrowser1->page(), "about:blank");
+    mirvel::TForm2 form2;
+    form1.setOptionsDialog(&form2);
+    application.Tag = 1;
+    return application.exec();
+}
+
+int runBare(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QWebEngineView view;
+    reportWhenLoaded(view.page());
+    view.setHtml(QString::fromUtf8(samplePlanDocument()));
+    return application.exec();
+}
+
+// Runs this program in a mode and returns milliseconds from fork to the
+// finished load, or a negative number on failure.
+double timeChild(const char* self, const char* mode) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const double start = monotonicMs();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        execl(self, self, mode, nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[64] = {};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return n > 0 ? std::atof(buf) - start : -1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--mirvel") == 0)
+        return runMirvel(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
+        return runBare(argc, argv);
+
+    const std::string dir = "/tmp/mirvel-bench-startup-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    setenv("APPDATA", dir.c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (geteuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+
+    // The sample service, for the program's first refresh.
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 1;
+    pid_t service = fork();
+    if (service == 0) {
+        dup2(fds[1], 1);
+        execl(MIRVEL_SAMPLE_SERVICE, MIRVEL_SAMPLE_SERVICE, "--port", "0", nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(fds[0]);
+    const std::string url = "http://127.0.0.1:" + line.substr(line.find(' ') + 1);
+    setenv("MIRVEL_PLAN_SERVICE", url.c_str(), 1);
+
+    std::vector<double> mirvelMs, bareMs;
+    for (int i = 0; i < 7; ++i) {
+        mirvelMs.push_back(timeChild(argv[0], "--mirvel"));
+        bareMs.push_back(timeChild(argv[0], "--bare"));
+    }
+    kill(service, SIGTERM);
+    waitpid(service, nullptr, 0);
+    std::filesystem::remove_all(dir);
+
+    const double m = median(mirvelMs), b = median(bareMs);
+    std::printf("%-28s %10s %12s %12s %8s\n", "start to plan shown", "runs", "Mirvel ms", "bare ms",
+                "ratio");
+    std::printf("%-28s %10zu %12.0f %12.0f %8.2f\n", "medians", mirvelMs.size(), m, b, m / b);
+    return m > 0 && b > 0 ? 0 : 1;
+}

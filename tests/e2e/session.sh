@@ -1,0 +1,73 @@
+# The pieces of a desktop session for the end-to-end tests and the idle
+# benchmark: a virtual display, a tray host and the sample plan service, each
+# stopped by process id on exit. Source it after setting `build` and `work`.
+
+pids=()
+
+session_cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+
+# Waits up to $1 tenths of a second for the command to succeed.
+wait_for() {
+    local tenths=$1
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_display() {
+    exec 5>"$work/display"
+    Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 test -s "$work/display" || { echo "Xvfb did not start"; return 1; }
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+tray_panel() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
+
+start_tray() {
+    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+        --transparent false >"$work/trayer.log" 2>&1 &
+    tray_pid=$!
+    pids+=("$tray_pid")
+    wait_for 100 tray_panel || { echo "trayer did not start"; return 1; }
+}
+
+start_service() {
+    "$build/mirvel-sample-service" --port 0 "$@" >"$work/service.out" &
+    pids+=($!)
+    wait_for 100 grep -q '^port ' "$work/service.out" || { echo "service did not start"; return 1; }
+    local port
+    port=$(sed -n 's/^port //p' "$work/service.out")
+    export MIRVEL_PLAN_SERVICE="http://127.0.0.1:$port"
+    export MIRVEL_VERSION_URL="http://127.0.0.1:$port/mirvel/version.txt"
+}
+
+# A fresh configuration for the program, and the environment it runs in.
+prepare_program() {
+    export APPDATA="$work/appdata" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+    export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=xcb
+    mkdir -p "$APPDATA"
+    ini="$APPDATA/mirvel.ini"
+}
+
+start_program() {
+    "$build/mirvel" "$@" >"$work/mirvel.log" 2>&1 &
+    program=$!
+    pids+=("$program")
+}
+
+# The program's window inside trayer's panel, however deep trayer nests it.
+tray_icon_line() {
+    xwininfo -root -tree | awk '
+        /\("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; inside = 1; next }
+        inside { match($0, /^ */); if (RLENGTH <= depth) inside = 0 }
+        inside && /\("mirvel" "mirvel"\)/ { print; exit }'
+}
+icon_in_tray() { [ -n "$(tray_icon_line)" ]; }
