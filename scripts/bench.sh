@@ -14,4 +14,6 @@ build/bench/mirvel-bench-memory 2>/dev/null
 echo
 build/bench/mirvel-bench-startup
 echo
+build/bench/mirvel-bench-slide 2>/dev/null
+echo
 bash bench/idle.sh build "${IDLE_SECONDS:-60}"

@@ -38,8 +38,10 @@ void TForm1::FormCreate() {
     const std::int32_t interval = config.readInt(Key::Int);
     Timer1->setInterval(interval == -1 ? 120000 : interval);
 
-    if (config.readInt(Key::Opens) == -1)
+    if (config.readInt(Key::Opens) == -1) {
         config.writeInt(Key::Opens, 0);
+        ShowWelcome();
+    }
 
     FAutoSavePath = config.readText(Key::Auto);
     FNotifyMode = static_cast<std::uint8_t>(config.readInt(Key::F5));

@@ -47,6 +47,17 @@ constexpr std::size_t index(Slot slot) {
 
 enum class Theme { nptStandard, nptXPBlue, nptXPSilver, nptXPOlive, nptCustom };
 
+// The desktop alert's colours: the caption strip's and the body's gradients
+// and the frame.
+struct AlertColors {
+    Color CaptionFrom = rgb(0x5286D6);
+    Color CaptionTo = rgb(0x104194);
+    Color WindowFrom = rgb(0xCEE7FF);
+    Color WindowTo = rgb(0x7BA6E7);
+    Color Frame = rgb(0x003094);
+    bool operator==(const AlertColors&) const = default;
+};
+
 // The 18 colours of a built-in theme (not nptCustom).
 const Colors& builtInColors(Theme theme);
 

@@ -9,6 +9,12 @@ namespace mirvel {
 
 namespace {
 
+constexpr int kBalloonTitleLimit = 63;
+constexpr int kBalloonTextLimit = 255;
+// The display time of the desktop's own balloons, which takes over from
+// 10000 ms on.
+constexpr unsigned kDesktopBalloonMs = 10000;
+
 // The window Qt embeds in X11 tray hosts for an icon it draws itself. It is
 // re-created when the host restarts, so it is recognised by its class.
 bool isEmbeddedTrayWindow(const QObject* object) {
@@ -26,6 +32,8 @@ bool embeddedTrayWindowExists() {
 } // namespace
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
+    balloonTimer_.setSingleShot(true);
+    connect(&balloonTimer_, &QTimer::timeout, this, &TrayIcon::SprechblasenEntfernen);
     poll_.setInterval(kPointerPollMs);
     connect(&poll_, &QTimer::timeout, this, &TrayIcon::poll);
     connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
@@ -64,6 +72,24 @@ void TrayIcon::poll() {
     if (rect.contains(pointer) && pointer != lastPointer_)
         emit OnMouseMove();
     lastPointer_ = pointer;
+}
+
+void TrayIcon::SprechblaseAnzeigen(const QString& title, const QString& text, int kind,
+                                   unsigned displayMs, bool replaceEarlier) {
+    if (replaceEarlier)
+        SprechblasenEntfernen();
+    if (title.isEmpty() && text.isEmpty()) {
+        SprechblasenEntfernen();
+        return;
+    }
+    balloon_.showAt(tray_.geometry(), title.left(kBalloonTitleLimit), text.left(kBalloonTextLimit),
+                    kind);
+    balloonTimer_.start(int(displayMs < kDesktopBalloonMs ? displayMs : kDesktopBalloonMs));
+}
+
+void TrayIcon::SprechblasenEntfernen() {
+    balloonTimer_.stop();
+    balloon_.hide();
 }
 
 void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {

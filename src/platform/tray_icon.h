@@ -1,5 +1,7 @@
 #pragma once
 
+#include "balloon_tip.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -36,6 +38,16 @@ public:
 
     QSystemTrayIcon& systemTrayIcon() { return tray_; }
 
+    // Shows a balloon tip at the icon: the title cut to 63 characters, the
+    // text to 255, an icon of the kind (0 none, 1 error, 2 information,
+    // 3 warning). Empty title and text remove the balloon instead. Below
+    // 10000 ms the balloon goes after the display time; from 10000 ms on
+    // after the desktop's usual time.
+    void SprechblaseAnzeigen(const QString& title, const QString& text, int kind,
+                             unsigned displayMs, bool replaceEarlier);
+    void SprechblasenEntfernen();
+    const BalloonTip& balloon() const { return balloon_; }
+
 signals:
     void OnMouseMove();
 
@@ -48,6 +60,8 @@ private:
     void activated(QSystemTrayIcon::ActivationReason reason);
 
     QSystemTrayIcon tray_;
+    BalloonTip balloon_;
+    QTimer balloonTimer_;
     QTimer poll_;
     QPoint lastPointer_;
 };

@@ -53,14 +53,4 @@ void TForm1::JvNavPaneToolPanel1Close() {
     Minimieren1Click();
 }
 
-void TForm1::Minimieren1Click() {
-    hide();
-}
-
-void TForm1::TrayMouseMove() {
-    show();
-    raise();
-    activateWindow();
-}
-
 } // namespace mirvel

@@ -2,6 +2,7 @@
 
 #include "../platform/application.h"
 #include "../platform/browser_view.h"
+#include "../platform/desktop_alert.h"
 #include "../platform/nav_panel.h"
 #include "../platform/timer.h"
 #include "../platform/tray_icon.h"
@@ -15,6 +16,7 @@ TForm1::TForm1(Application& application)
     : Timer1(new Timer(120000, true, this)), Timer2(new Timer(2, false, this)),
       Timer3(new Timer(1, true, this)), Timer4(new Timer(4, false, this)),
       JvTrayIcon1(new TrayIcon(this)), JvNavPaneToolPanel1(new NavPanel(this)),
+      DesktopAlert(new mirvel::DesktopAlert(this)),
       WebBrowser1(new BrowserView(JvNavPaneToolPanel1)), application_(application) {
     setWindowTitle("Mirvel");
     // Borderless and without a taskbar entry, ever.
@@ -40,12 +42,17 @@ TForm1::TForm1(Application& application)
     connect(JvTrayIcon1, &TrayIcon::OnMouseMove, this, &TForm1::TrayMouseMove);
     JvTrayIcon1->setActive(true);
 
+    DesktopAlert->DropDownMenu = PopupMenu1;
+
     // The pointer watch acts only on a shown window; while the window is
     // hidden its ticks would only cost wake-ups.
     Timer3->setSuspended(true);
 
     connect(Timer1, &Timer::OnTimer, this,
             [this] { application_.guarded([this] { Timer1Timer(); }); });
+    connect(Timer2, &Timer::OnTimer, this, &TForm1::Timer2Timer);
+    connect(Timer3, &Timer::OnTimer, this, &TForm1::Timer3Timer);
+    connect(Timer4, &Timer::OnTimer, this, &TForm1::Timer4Timer);
     connect(WebBrowser1, &BrowserView::NewWindow2, this, &TForm1::WebBrowser1NewWindow2);
     connect(WebBrowser1, &BrowserView::NavigateComplete2, this,
             &TForm1::WebBrowser1NavigateComplete2);
@@ -84,7 +91,5 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::WebBrowser1NewWindow2(bool& cancel) {
     cancel = true;
 }
-
-void TForm1::WebBrowser1NavigateComplete2(const QUrl&) {}
 
 } // namespace mirvel

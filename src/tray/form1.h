@@ -16,6 +16,7 @@ namespace mirvel {
 
 class Application;
 class BrowserView;
+class DesktopAlert;
 class NavPanel;
 class Timer;
 class TrayIcon;
@@ -45,7 +46,11 @@ public:
     void ProgrammmitWindowsstarten1Click(QObject* sender);
     void Programmbeenden1Click();
     void JvNavPaneToolPanel1Close();
+    // The slide.
     void TrayMouseMove();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
     // The desktop session ends: agree and end without writing anything.
     void SessionEnd();
 
@@ -79,6 +84,7 @@ public:
     TrayIcon* JvTrayIcon1;
     NavPanel* JvNavPaneToolPanel1;
     StyleManager StyleManager1;
+    mirvel::DesktopAlert* DesktopAlert;
     BrowserView* WebBrowser1;
 
     std::int32_t FShown = 0;
@@ -101,6 +107,7 @@ private:
     void createMenu();
     void FormCreate();
     void FormClose();
+    void ShowWelcome();
     void WebBrowser1NewWindow2(bool& cancel);
     void WebBrowser1NavigateComplete2(const QUrl& url);
 

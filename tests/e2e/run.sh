@@ -39,14 +39,61 @@ icon_center() {
     local w=${size%x*} h=${size#*x} x=${abs%+*} y=${abs#*+}
     echo "$((x + w / 2)) $((y + h / 2))"
 }
-main_window() { xdotool search --onlyvisible --name '^Mirvel$' 2>/dev/null | head -n1; }
+# xwininfo of a window; nothing for no window (xwininfo without one would
+# wait for a click).
+win_info() { [ -n "$1" ] && timeout 5 xwininfo -id "$1"; }
+# The main window: the visible "Mirvel" window 434 pixels wide.
+main_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Mirvel$' 2>/dev/null); do
+        [ "$(win_info "$w" | awk '/Width:/ {print $2}')" = 434 ] && { echo "$w"; return; }
+    done
+}
 window_visible() { [ -n "$(main_window)" ]; }
-no_taskbar_entry() { xprop -id "$(main_window)" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY; }
+no_taskbar_entry() {
+    local w
+    w=$(main_window)
+    [ -n "$w" ] && xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY
+}
+# The window's top and height.
+window_top() { win_info "$(main_window)" | awk '/Absolute upper-left Y:/ {print $4}'; }
+window_height() { win_info "$(main_window)" | awk '/Height:/ {print $2}'; }
+rests_on() {
+    local top height
+    top=$(window_top) height=$(window_height)
+    [ -n "$top" ] && [ -n "$height" ] && [ "$((top + height))" = "$1" ]
+}
+below_line() {
+    local top
+    top=$(window_top)
+    [ -n "$top" ] && [ "$top" -gt "$1" ]
+}
+alert_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Mirvel-Hinweis$' 2>/dev/null); do
+        echo "$w"
+        return
+    done
+}
+alert_at_corner() {
+    local geo
+    geo=$(win_info "$(alert_window)" 2>/dev/null) || return 1
+    [ "$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geo")" = $((1280 - 329)) ] &&
+        [ "$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geo")" = $((800 - 76)) ] &&
+        [ "$(awk '/Width:/ {print $2}' <<<"$geo")" = 329 ] &&
+        [ "$(awk '/Height:/ {print $2}' <<<"$geo")" = 76 ]
+}
 program_gone() { ! kill -0 "$program" 2>/dev/null; }
 open_tray_menu() {
     read -r ix iy < <(icon_center)
     xdotool mousemove "$ix" "$iy" click 3
     sleep 0.8
+}
+point_at_icon() {
+    read -r ix iy < <(icon_center)
+    xdotool mousemove "$ix" "$iy"
+    sleep 0.3
+    xdotool mousemove -- $((ix - 1)) "$iy"
 }
 
 # --- first start: the configuration is created and the icon enters the tray
@@ -56,19 +103,30 @@ check "first start marks the welcome as shown" wait_for 50 ini_has "opens=0"
 check "the icon sits in the tray" wait_for 100 icon_in_tray
 check "the window stays hidden at start" eval '! window_visible'
 
-# --- pointing at the icon shows the window
-read -r ix iy < <(icon_center)
-xdotool mousemove "$ix" "$iy"
-sleep 0.3
-xdotool mousemove -- $((ix - 1)) "$iy"
+# --- pointing at the icon: the window rises until its bottom edge rests on
+# the pointer's height
+check "the welcome alert greets the new user" wait_for 50 alert_at_corner
+# Without a window manager the work area is the whole screen, so the alert
+# covers the tray: wait until it has faded out.
+check "the welcome alert fades out" wait_for 100 eval '[ -z "$(alert_window)" ]'
+point_at_icon
+anchor=$iy
 check "pointing at the icon shows the window" wait_for 50 window_visible
+check "the window rests on the pointer's height" wait_for 50 rests_on "$anchor"
+sleep 0.5
 import -window root "$artifacts/window.png" 2>/dev/null
 check "the window has no taskbar entry" no_taskbar_entry
 
-# --- the panel's close button hides it again
-eval "$(xdotool getwindowgeometry --shell "$(main_window)")"
+# --- leaving it to the left lets it sink below the anchor line
+xdotool mousemove 300 500
+check "leaving the window lets it sink" wait_for 50 below_line "$anchor"
+
+# --- up again, then the panel's close button sinks it
+point_at_icon
+check "pointing again brings it up" wait_for 50 rests_on "$anchor"
+eval "$(xdotool getwindowgeometry --shell "$(main_window)" 2>/dev/null)"
 xdotool mousemove $((X + WIDTH - 4 - 9)) $((Y + 14)) click 1
-check "the close button hides the window" wait_for 50 eval '! window_visible'
+check "the close button sinks the window" wait_for 50 below_line "$anchor"
 
 # --- a restarted tray host gets the icon back
 kill "$tray_pid"
@@ -89,6 +147,23 @@ xdotool key Up Return
 check "the program ends" wait_for 100 program_gone
 check "the interval is kept" ini_has "int=300000"
 check "the icon leaves the tray" wait_for 50 eval '! icon_in_tray'
+
+# --- the desktop alert as refresh notice, with a compositor for the fading
+xcompmgr >"$work/xcompmgr.log" 2>&1 &
+pids+=($!)
+sed -i 's/^\[prefs\]$/[prefs]\nF5=2/' "$ini"
+start_program
+wait_for 200 icon_in_tray
+sleep 2 # the first refresh, which is never announced, ends start-up
+check "no welcome at the second start" eval '[ -z "$(alert_window)" ]'
+open_tray_menu
+xdotool key Down Down Return
+check "a refresh shows the alert in the corner" wait_for 50 alert_at_corner
+sleep 0.3
+import -window root "$artifacts/alert.png" 2>/dev/null
+open_tray_menu
+xdotool key Up Return
+wait_for 100 program_gone
 
 echo "e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

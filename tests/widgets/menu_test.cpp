@@ -123,8 +123,9 @@ TEST_F(Menu, AutostartEntryIsWrittenAndRemovedAndMarksTheItemAtStart) {
     const std::string text = readFileBytes(entry).value();
     EXPECT_NE(text.find("Exec=\"" + QCoreApplication::applicationFilePath().toStdString() + "\"\n"),
               std::string::npos);
-    if (std::system("command -v desktop-file-validate >/dev/null") == 0)
+    if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
         EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0);
+    }
 
     TForm1 again(*Application::instance());
     EXPECT_TRUE(again.ProgrammmitWindowsstarten1->isChecked());
@@ -162,20 +163,17 @@ TEST_F(Menu, SessionEndWritesNothing) {
     EXPECT_EQ(stored("prefs", "int"), "1800000");
 }
 
-TEST_F(Menu, PointerOverTheTrayShowsAndCloseButtonHides) {
+TEST_F(Menu, CloseButtonSlidesTheWindowOut) {
     TForm1 form(*Application::instance());
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(form.Timer3->isRunning()) << "no watch ticks while hidden";
     form.TrayMouseMove();
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.Timer3->isRunning());
-
     NavPanel* panel = form.JvNavPaneToolPanel1;
     EXPECT_EQ(panel->geometry(), form.rect());
     EXPECT_EQ(panel->closeButtonRect().size(), QSize(18, 18));
+    EXPECT_EQ(panel->closeButtonRect().right(), form.width() - 5);
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->closeButtonRect().center());
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(form.Timer3->isRunning());
+    EXPECT_TRUE(form.Timer4->Enabled());
+    EXPECT_FALSE(form.Timer2->Enabled());
+    EXPECT_FALSE(form.Timer3->Enabled());
 }
 
 TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {

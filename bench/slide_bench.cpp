@@ -1,0 +1,76 @@
+// The cost of the slide's ticks: one slide-in tick, a whole slide-in (67
+// ticks), a whole slide-out (69 ticks) and one pointer-watch tick, each
+// measured on the real window (offscreen) and reported per tick.
+
+#include "options/form2.h"
+#include "platform/application.h"
+#include "platform/browser_view.h"
+#include "platform/timer.h"
+#include "tray/form1.h"
+
+#include <QCursor>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+double nowUs() {
+    using namespace std::chrono;
+    return duration<double, std::micro>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string dir = "/tmp/mirvel-bench-slide-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    setenv("APPDATA", dir.c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    setenv("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1", 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    mirvel::BrowserView::prepareEngine();
+    mirvel::Application application(argc, argv);
+    mirvel::TForm1 form(application);
+    QCursor::setPos(2000, 700);
+
+    constexpr int kRounds = 200;
+    double upUs = 0, downUs = 0;
+    int upTicks = 0, downTicks = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        form.TrayMouseMove();
+        double start = nowUs();
+        while (form.Timer2->Enabled()) {
+            form.Timer2Timer();
+            ++upTicks;
+        }
+        upUs += nowUs() - start;
+        form.Minimieren1Click();
+        start = nowUs();
+        while (form.Timer4->Enabled()) {
+            form.Timer4Timer();
+            ++downTicks;
+        }
+        downUs += nowUs() - start;
+    }
+    form.TrayMouseMove();
+    while (form.Timer2->Enabled())
+        form.Timer2Timer();
+    constexpr int kWatchTicks = 100000;
+    const double watchStart = nowUs();
+    for (int i = 0; i < kWatchTicks; ++i)
+        form.Timer3Timer();
+    const double watchUs = nowUs() - watchStart;
+    std::filesystem::remove_all(dir);
+
+    std::printf("%-28s %10s %12s %12s\n", "slide ticks", "ticks", "us per tick", "us per slide");
+    std::printf("%-28s %10d %12.2f %12.1f\n", "slide-in", upTicks / kRounds, upUs / upTicks,
+                upUs / kRounds);
+    std::printf("%-28s %10d %12.2f %12.1f\n", "slide-out", downTicks / kRounds, downUs / downTicks,
+                downUs / kRounds);
+    std::printf("%-28s %10d %12.2f %12s\n", "pointer watch", 1, watchUs / kWatchTicks, "-");
+    return 0;
+}

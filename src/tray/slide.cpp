@@ -1,0 +1,68 @@
+#include "../core/slide.h"
+#include "../platform/timer.h"
+#include "../platform/tray_icon.h"
+#include "form1.h"
+
+#include <QCursor>
+
+namespace mirvel {
+
+void TForm1::TrayMouseMove() {
+    JvTrayIcon1->SprechblasenEntfernen();
+    if (Timer2->Enabled())
+        return;
+    // Up, or still sinking: the window's top edge is above the anchor line.
+    if (FAnchorY - y() > 0)
+        return;
+    FAnchorY = QCursor::pos().y();
+    move(x(), FAnchorY);
+    show();
+    raise();
+    activateWindow();
+    Timer4->setEnabled(false);
+    Timer3->setEnabled(false);
+    Timer2->setEnabled(true);
+}
+
+void TForm1::Timer2Timer() {
+    const SlideStep step = slideInStep(FShown, height());
+    if (step.finished) {
+        Timer2->setEnabled(false);
+        Timer3->setEnabled(true);
+    }
+    FShown = step.shown;
+    move(x(), FAnchorY - FShown);
+}
+
+void TForm1::Timer4Timer() {
+    const SlideStep step = slideOutStep(FShown);
+    if (step.finished) {
+        Timer4->setEnabled(false);
+        Timer3->setEnabled(false);
+    }
+    FShown = step.shown;
+    move(x(), FAnchorY - FShown);
+}
+
+void TForm1::Timer3Timer() {
+    if (!isVisible())
+        return;
+    QPoint p = QCursor::pos();
+    if (pointerLeft(p.x(), p.y(), x(), y(), FAnchorY)) {
+        Timer2->setEnabled(false);
+        Timer4->setEnabled(true);
+    }
+    p = QCursor::pos();
+    if (pointerReturned(p.x(), p.y(), x(), y(), FAnchorY)) {
+        Timer4->setEnabled(false);
+        Timer2->setEnabled(true);
+    }
+}
+
+void TForm1::Minimieren1Click() {
+    Timer2->setEnabled(false);
+    Timer3->setEnabled(false);
+    Timer4->setEnabled(true);
+}
+
+} // namespace mirvel

@@ -1,0 +1,111 @@
+#include "core/slide.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace mirvel {
+namespace {
+
+// Runs a slide to its end and returns `shown` after every tick.
+template <class Step> std::vector<std::int32_t> trace(std::int32_t shown, Step step) {
+    std::vector<std::int32_t> values;
+    for (int guard = 0; guard < 1000; ++guard) {
+        SlideStep s = step(shown);
+        shown = s.shown;
+        values.push_back(shown);
+        if (s.finished)
+            break;
+    }
+    return values;
+}
+
+TEST(Slide, FirstSlideInFollowsTheWorkedTrace) {
+    auto up = trace(0, [](std::int32_t s) { return slideInStep(s, 610); });
+    ASSERT_EQ(up.size(), 67u);
+    EXPECT_EQ(std::vector<std::int32_t>(up.begin(), up.begin() + 17),
+              (std::vector<std::int32_t>{39, 75, 109, 141, 171, 199, 225, 250, 273, 295, 315, 334,
+                                         352, 369, 385, 400, 414}));
+    EXPECT_EQ(up[up.size() - 3], 609);
+    EXPECT_EQ(up[up.size() - 2], 610);
+    EXPECT_EQ(up.back(), 610) << "the last tick adds nothing and hands over";
+    for (std::size_t i = 1; i < up.size(); ++i)
+        EXPECT_LE(up[i], 610);
+}
+
+TEST(Slide, SlideOutFollowsTheWorkedTrace) {
+    auto down = trace(610, slideOutStep);
+    ASSERT_EQ(down.size(), 69u);
+    EXPECT_EQ(std::vector<std::int32_t>(down.begin(), down.begin() + 8),
+              (std::vector<std::int32_t>{572, 537, 504, 473, 444, 417, 391, 367}));
+    EXPECT_EQ(std::vector<std::int32_t>(down.end() - 10, down.end()),
+              (std::vector<std::int32_t>{21, 20, 19, 18, 17, 12, 8, 4, 0, -4}));
+}
+
+TEST(Slide, NextSlideInStartsFromMinusFour) {
+    auto up = trace(-4, [](std::int32_t s) { return slideInStep(s, 610); });
+    EXPECT_EQ(std::vector<std::int32_t>(up.begin(), up.begin() + 4),
+              (std::vector<std::int32_t>{35, 71, 105, 137}));
+    EXPECT_EQ(up.back(), 610);
+}
+
+TEST(Slide, SlideOutEndsBetweenMinusSevenAndMinusFour) {
+    for (std::int32_t start = 1; start <= 700; ++start) {
+        const std::int32_t end = trace(start, slideOutStep).back();
+        EXPECT_GE(end, -7) << start;
+        EXPECT_LE(end, -4) << start;
+        if (start >= 17)
+            EXPECT_EQ(end, -4) << start;
+    }
+}
+
+TEST(Slide, AusblendenWhileDownTakesFourMore) {
+    EXPECT_EQ(slideOutStep(-4).shown, -8);
+    EXPECT_TRUE(slideOutStep(-4).finished);
+    EXPECT_EQ(slideOutStep(0).shown, -4) << "never shown: the hidden window's top becomes 4";
+}
+
+TEST(Slide, DivisionTruncatesTowardsZero) {
+    // From -17 a slide-in step is (610 + 17 + 15) / 16 = 40; a slide-out step
+    // from -17 takes -17 / 16 = -1, so the window first rises by one.
+    EXPECT_EQ(slideInStep(-17, 610).shown, 23);
+    EXPECT_EQ(slideOutStep(-17).shown, -20);
+}
+
+struct WatchCase {
+    const char* name;
+    int px, py, top;
+    bool left, returned;
+};
+
+void PrintTo(const WatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Watch : public testing::TestWithParam<WatchCase> {};
+
+// Window at left 846, anchor line at 788.
+TEST_P(Watch, LeaveAndReturnTests) {
+    const auto& c = GetParam();
+    EXPECT_EQ(pointerLeft(c.px, c.py, 846, c.top, 788), c.left);
+    EXPECT_EQ(pointerReturned(c.px, c.py, 846, c.top, 788), c.returned);
+}
+
+const WatchCase kWatchCases[] = {
+    {"up_pointer_inside", 900, 500, 178, false, false},
+    {"up_pointer_left", 800, 500, 178, true, false},
+    {"up_pointer_above", 900, 100, 178, true, false},
+    {"up_pointer_below_in_taskbar", 900, 790, 178, false, false},
+    {"up_pointer_right_of_screen_edge", 2000, 500, 178, false, false},
+    {"on_left_column_is_neither", 846, 500, 178, false, false},
+    {"on_top_row_is_neither", 900, 178, 178, false, false},
+    {"up_by_exactly_400_can_leave", 800, 500, 388, true, false},
+    {"up_by_399_cannot_leave", 800, 500, 389, false, false},
+    {"low_pointer_back_inside_returns", 900, 600, 500, false, true},
+    {"high_pointer_back_inside_does_not_return", 900, 600, 300, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Watch, testing::ValuesIn(kWatchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace mirvel
