@@ -59,7 +59,11 @@ void TForm1::MirvelAnzeigen() {
 
 void TForm1::Timer1Timer() {
     MirvelAnzeigen();
-    // The update check follows here, inside a guard that drops every error.
+    // The update check is silent: whatever fails, the next tick tries again.
+    try {
+        UpdateCheck();
+    } catch (...) {
+    }
 }
 
 void TForm1::Aktualisieren1Click() {

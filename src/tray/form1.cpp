@@ -6,6 +6,7 @@
 #include "../platform/nav_panel.h"
 #include "../platform/timer.h"
 #include "../platform/tray_icon.h"
+#include "../update/form4.h"
 #include "tray_art.h"
 
 #include <QCloseEvent>

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -18,6 +19,7 @@ class Application;
 class BrowserView;
 class DesktopAlert;
 class NavPanel;
+class TForm4;
 class Timer;
 class TrayIcon;
 
@@ -35,6 +37,8 @@ public:
     void Link(std::string& school, std::string& user, std::string& pwd, std::string& klass) const;
     void MirvelAnzeigen();
     void Timer1Timer();
+    // Shows the update notice when the version file names a newer release.
+    void UpdateCheck();
     void Aktualisieren1Click();
     void HtmlAnzeigen(const std::string& html);
 
@@ -92,6 +96,8 @@ public:
     std::string FPlan;
     std::uint8_t FNotifyMode = 0;
     std::string FAutoSavePath;
+    // The update notice, made when first needed.
+    std::unique_ptr<TForm4> Form4;
 
     // The radio group of the interval items; choosing the marked item
     // clears its mark.

@@ -165,5 +165,22 @@ open_tray_menu
 xdotool key Up Return
 wait_for 100 program_gone
 
+# --- a version file naming release 9 brings the update notice
+notice_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Mirvel$' 2>/dev/null); do
+        [ "$(win_info "$w" | awk '/Width:/ {print $2}')" = 222 ] && { echo "$w"; return; }
+    done
+}
+start_service --release 9
+start_program
+check "a newer release brings the update notice" wait_for 200 eval '[ -n "$(notice_window)" ]'
+import -window root "$artifacts/update-notice.png" 2>/dev/null
+eval "$(xdotool getwindowgeometry --shell "$(notice_window)" 2>/dev/null)"
+# "kein Bedarf", the second button
+xdotool mousemove $((X + 116 + 43)) $((Y + 95 + 12)) click 1
+check "kein Bedarf puts the notice away" wait_for 50 eval '[ -z "$(notice_window)" ]'
+check "the program goes on" eval '! program_gone'
+
 echo "e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

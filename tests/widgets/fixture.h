@@ -35,6 +35,10 @@ protected:
     std::mutex mutex;
     std::vector<httplib::Params> requests;
     std::vector<Box> boxes;
+    // The version file's body; the program's own release names nothing newer.
+    std::string versionBody = "8";
+    int versionStatus = 200;
+    std::optional<ScopedEnv> versionEnv;
 
     void SetUp() override {
         service.server.Get("/cgi-bin/supp.pl",
@@ -43,8 +47,14 @@ protected:
                                requests.push_back(req.params);
                                res.set_content(page, "text/html");
                            });
+        service.server.Get("/version.txt", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            res.status = versionStatus;
+            res.set_content(versionBody, "text/plain");
+        });
         service.start();
         serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
+        versionEnv.emplace("MIRVEL_VERSION_URL", service.url("/version.txt"));
         setMessageBoxHook([this](BoxKind kind, const QString& title, const QString& text) {
             boxes.push_back({kind, title, text});
         });
