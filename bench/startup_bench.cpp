@@ -63,7 +63,7 @@ int runMirvel(int argc, char** argv) {
     // The first refresh ran inside the constructor: the blank page is done,
     // the plan document is loading.
     reportWhenLoaded(form1.WebBrowser1->page(), "about:blank");
-    mirvel::TForm2 form2;
+    mirvel::TForm2 form2(form1, application);
     form1.setOptionsDialog(&form2);
     application.Tag = 1;
     return application.exec();

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     application.ShowMainForm = false;
     application.setTitle("Mirvel");
     mirvel::TForm1 form1(application);
-    mirvel::TForm2 form2;
+    mirvel::TForm2 form2(form1, application);
     form1.setOptionsDialog(&form2);
     application.Tag = 1;
     // Without any tray the window is the only way in; it shows at once.

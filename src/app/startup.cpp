@@ -43,6 +43,8 @@ void TForm1::FormCreate() {
         ShowWelcome();
     }
 
+    ApplyStartTheme(config);
+
     FAutoSavePath = config.readText(Key::Auto);
     FNotifyMode = static_cast<std::uint8_t>(config.readInt(Key::F5));
 

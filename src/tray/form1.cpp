@@ -44,6 +44,7 @@ TForm1::TForm1(Application& application)
     JvTrayIcon1->setActive(true);
 
     DesktopAlert->DropDownMenu = PopupMenu1;
+    StyleManager1.onChange = [this] { StyleManager1Change(); };
 
     // The pointer watch acts only on a shown window; while the window is
     // hidden its ticks would only cost wake-ups.

@@ -16,6 +16,7 @@ class QMenu;
 namespace mirvel {
 
 class Application;
+class ConfigFile;
 class BrowserView;
 class DesktopAlert;
 class NavPanel;
@@ -57,6 +58,11 @@ public:
     void Timer4Timer();
     // The desktop session ends: agree and end without writing anything.
     void SessionEnd();
+
+    // The themes: a theme file applied to the style, and the style's
+    // colours handed to the desktop alert.
+    void ThemeLaden(const QString& fileName);
+    void StyleManager1ThemeChange();
 
     // The options dialog, created after the main window.
     void setOptionsDialog(QWidget* form2) { Form2 = form2; }
@@ -114,6 +120,9 @@ private:
     void FormCreate();
     void FormClose();
     void ShowWelcome();
+    void ApplyStartTheme(const ConfigFile& config);
+    // Every change of the style: the panel first, then the alert.
+    void StyleManager1Change();
     void WebBrowser1NewWindow2(bool& cancel);
     void WebBrowser1NavigateComplete2(const QUrl& url);
 

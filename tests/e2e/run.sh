@@ -84,9 +84,14 @@ alert_at_corner() {
         [ "$(awk '/Height:/ {print $2}' <<<"$geo")" = 76 ]
 }
 program_gone() { ! kill -0 "$program" 2>/dev/null; }
+# Pointing at the icon starts the window's rise from the pointer's height;
+# without a window manager nothing keeps the tray above it, so the click
+# waits until the window has risen off the icon.
 open_tray_menu() {
     read -r ix iy < <(icon_center)
-    xdotool mousemove "$ix" "$iy" click 3
+    xdotool mousemove "$ix" "$iy"
+    sleep 1.5
+    xdotool click 3
     sleep 0.8
 }
 point_at_icon() {
@@ -152,6 +157,7 @@ check "the icon leaves the tray" wait_for 50 eval '! icon_in_tray'
 xcompmgr >"$work/xcompmgr.log" 2>&1 &
 pids+=($!)
 sed -i 's/^\[prefs\]$/[prefs]\nF5=2/' "$ini"
+printf '[save]\nauto=%s\n' "$work/plan.html" >>"$ini"
 start_program
 wait_for 200 icon_in_tray
 sleep 2 # the first refresh, which is never announced, ends start-up
@@ -161,6 +167,23 @@ xdotool key Down Down Return
 check "a refresh shows the alert in the corner" wait_for 50 alert_at_corner
 sleep 0.3
 import -window root "$artifacts/alert.png" 2>/dev/null
+
+# --- the options dialog from the tray menu: a new class, saved with Enter
+# The alert covers the tray, and holds while the pointer is on it.
+xdotool mousemove 300 300
+wait_for 100 eval '[ -z "$(alert_window)" ]'
+options_window() { xdotool search --onlyvisible --name '^Optionen' 2>/dev/null | head -n1; }
+open_tray_menu
+# From the bottom: "Programm beenden", "Programm mit Windows starten", "Optionen..."
+xdotool key Up Up Up Return
+check "Optionen... opens the dialog" wait_for 50 eval '[ -n "$(options_window)" ]'
+import -window root "$artifacts/options.png" 2>/dev/null
+xdotool windowfocus --sync "$(options_window)" 2>/dev/null
+xdotool key Tab Tab ctrl+a
+xdotool type 7b
+xdotool key Return
+check "Enter saves and the next plan is the new class's" wait_for 100 grep -q 'Klasse 7b' "$work/plan.html"
+check "the class is stored" ini_has "class=7b"
 open_tray_menu
 xdotool key Up Return
 wait_for 100 program_gone
