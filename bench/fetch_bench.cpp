@@ -4,26 +4,13 @@
 #include "net/html.h"
 #include "support/loopback_server.h"
 
+#include "bench_util.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-template <class F> double bestSeconds(int runs, F&& work) {
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
-} // namespace
 
 int main() {
     const std::string body(64u << 20, 'x');
@@ -35,10 +22,11 @@ int main() {
     const std::string url = server.url("/plan");
 
     std::size_t got = 0;
-    const double lade = bestSeconds(5, [&] { got = mirvel::LadeUrl(url).size(); });
+    const double lade = mirvel::bench::bestSeconds(5, [&] { got = mirvel::LadeUrl(url).size(); });
     const std::string command = "curl -s -o /dev/null '" + url + "'";
     int status = 0;
-    const double curl = bestSeconds(5, [&] { status = std::system(command.c_str()); });
+    const double curl =
+        mirvel::bench::bestSeconds(5, [&] { status = std::system(command.c_str()); });
     if (got != body.size() || status != 0) {
         std::fprintf(stderr, "fetch failed: %zu bytes, curl status %d\n", got, status);
         return 1;

@@ -2,6 +2,7 @@
 // aside) while one refresh takes a 16 MB plan page, above its idle footprint.
 // The page comes from the sample plan service in a process of its own.
 
+#include "bench_util.h"
 #include "page_maker.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
@@ -27,43 +28,15 @@ long residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Starts the sample service on a free port; returns its pid and URL.
-std::pair<pid_t, std::string> startService(const std::string& serviceBinary,
-                                           const std::string& page) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {-1, ""};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        execl(serviceBinary.c_str(), serviceBinary.c_str(), "--port", "0", "--page", page.c_str(),
-              nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string line;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(fds[0]);
-    return {pid, "http://127.0.0.1:" + line.substr(line.find(' ') + 1)};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string dir = "/tmp/mirvel-bench-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    setenv("APPDATA", dir.c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    setenv("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1", 1);
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string dir = mirvel::bench::isolateProgram("memory", "http://127.0.0.1:1");
 
     const std::size_t pageSize = 16u << 20;
     const std::string pagePath = dir + "/page.html";
     std::ofstream(pagePath, std::ios::binary) << mirvel::bench::makePlanPage(pageSize);
-    auto [service, url] = startService(MIRVEL_SAMPLE_SERVICE, pagePath);
+    auto [service, url] = mirvel::bench::startSampleService({"--page", pagePath});
 
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);

@@ -4,26 +4,13 @@
 #include "core/plan_text.h"
 #include "page_maker.h"
 
+#include "bench_util.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-namespace {
-
-template <class F> double bestSeconds(int runs, F&& work) {
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
-} // namespace
 
 int main() {
     std::printf("%-28s %10s %12s %12s %8s\n", "refresh text work", "page MB", "GB/s", "memcpy GB/s",
@@ -40,13 +27,13 @@ int main() {
         double pipeline = 1e9;
         for (int i = 0; i < runs; ++i) {
             work = page;
-            pipeline = std::min(pipeline, bestSeconds(1, [&] {
+            pipeline = std::min(pipeline, mirvel::bench::bestSeconds(1, [&] {
                                     mirvel::toPlanDocument(work);
                                     mirvel::joinLinesCrLf(work, viewBytes);
                                 }));
             sink += viewBytes.size();
         }
-        double memcpyTime = bestSeconds(runs, [&] {
+        double memcpyTime = mirvel::bench::bestSeconds(runs, [&] {
             std::memcpy(copy.data(), page.data(), page.size());
             sink += static_cast<unsigned char>(copy[page.size() / 2]);
         });

@@ -2,7 +2,7 @@
 // ticks), a whole slide-out (69 ticks) and one pointer-watch tick, each
 // measured on the real window (offscreen) and reported per tick.
 
-#include "options/form2.h"
+#include "bench_util.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
 #include "platform/timer.h"
@@ -25,13 +25,7 @@ double nowUs() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string dir = "/tmp/mirvel-bench-slide-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    setenv("APPDATA", dir.c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    setenv("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1", 1);
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string dir = mirvel::bench::isolateProgram("slide", "http://127.0.0.1:1");
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);
     mirvel::TForm1 form(application);

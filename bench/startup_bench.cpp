@@ -6,6 +6,7 @@
 //   mirvel-bench-startup                 run the comparison
 //   mirvel-bench-startup --mirvel|--bare one child run (prints its finish time)
 
+#include "bench_util.h"
 #include "core/plan_text.h"
 #include "options/form2.h"
 #include "platform/application.h"
@@ -115,34 +116,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv);
 
-    const std::string dir = "/tmp/mirvel-bench-startup-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    setenv("APPDATA", dir.c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    auto [service, url] = mirvel::bench::startSampleService({});
+    const std::string dir = mirvel::bench::isolateProgram("startup", url);
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-
-    // The sample service, for the program's first refresh.
-    int fds[2];
-    if (pipe(fds) != 0)
-        return 1;
-    pid_t service = fork();
-    if (service == 0) {
-        dup2(fds[1], 1);
-        execl(MIRVEL_SAMPLE_SERVICE, MIRVEL_SAMPLE_SERVICE, "--port", "0", nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string line;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(fds[0]);
-    const std::string url = "http://127.0.0.1:" + line.substr(line.find(' ') + 1);
-    setenv("MIRVEL_PLAN_SERVICE", url.c_str(), 1);
 
     std::vector<double> mirvelMs, bareMs;
     for (int i = 0; i < 7; ++i) {

@@ -2,6 +2,7 @@
 
 #include "core/ini_file.h"
 #include "platform/application.h"
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
@@ -35,6 +36,9 @@ protected:
     std::mutex mutex;
     std::vector<httplib::Params> requests;
     std::vector<Box> boxes;
+    // File dialogs are answered with `fileAnswer` (nothing: cancelled).
+    std::vector<FileDialog> dialogs;
+    std::optional<QString> fileAnswer;
     // The version file's body; the program's own release names nothing newer.
     std::string versionBody = "8";
     int versionStatus = 200;
@@ -58,9 +62,16 @@ protected:
         setMessageBoxHook([this](BoxKind kind, const QString& title, const QString& text) {
             boxes.push_back({kind, title, text});
         });
+        setFileDialogHook([this](const FileDialog& d) {
+            dialogs.push_back(d);
+            return fileAnswer;
+        });
         Application::instance()->Arguments.clear();
     }
-    void TearDown() override { setMessageBoxHook({}); }
+    void TearDown() override {
+        setMessageBoxHook({});
+        setFileDialogHook({});
+    }
 
     void store(const std::string& ini) {
         std::ofstream(dir / "mirvel.ini", std::ios::binary) << ini;

@@ -20,20 +20,6 @@ using test::ScopedEnv;
 class Menu : public test::WindowTest {
 protected:
     ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").string()};
-    std::vector<FileDialog> dialogs;
-    std::optional<QString> answer;
-
-    void SetUp() override {
-        WindowTest::SetUp();
-        setFileDialogHook([this](const FileDialog& d) {
-            dialogs.push_back(d);
-            return answer;
-        });
-    }
-    void TearDown() override {
-        setFileDialogHook({});
-        WindowTest::TearDown();
-    }
 };
 
 QStringList captions(const QMenu* menu) {
@@ -84,7 +70,7 @@ TEST_F(Menu, ChoosingTheMarkedIntervalClearsTheMarkAndKeepsThePeriod) {
 TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
     TForm1 form(*Application::instance());
     std::ofstream(dir / "plan.html") << "older and longer content";
-    answer = QString::fromStdString((dir / "plan").string());
+    fileAnswer = QString::fromStdString((dir / "plan").string());
     form.Speichernunter1->trigger();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, "Mirvel speichern unter...");
@@ -94,7 +80,7 @@ TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
     EXPECT_EQ(dialogs[0].initialPath, QCoreApplication::applicationFilePath());
     EXPECT_EQ(readFileBytes(dir / "plan.html"), form.FPlan) << "suffix added, file replaced";
 
-    answer.reset();
+    fileAnswer.reset();
     form.Speichernunter1->trigger();
     EXPECT_EQ(dialogs[1].fileName.toStdString(), (dir / "plan.html").string());
     EXPECT_TRUE(boxes.empty());
@@ -103,7 +89,7 @@ TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
 TEST_F(Menu, SaveAsIntoAMissingFolderShowsTheFileError) {
     TForm1 form(*Application::instance());
     const auto path = dir / "missing" / "plan.html";
-    answer = QString::fromStdString(path.string());
+    fileAnswer = QString::fromStdString(path.string());
     form.Speichernunter1->trigger();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, BoxKind::Error);

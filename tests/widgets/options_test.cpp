@@ -5,6 +5,7 @@
 #include "platform/tray_icon.h"
 #include "tray/form1.h"
 #include "widgets/fixture.h"
+#include "widgets/url_sink.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -18,20 +19,7 @@ class Options : public test::WindowTest {
 protected:
     std::optional<TForm1> form1;
     std::optional<TForm2> form2;
-    std::optional<QString> answer;
-    std::vector<FileDialog> dialogs;
 
-    void SetUp() override {
-        WindowTest::SetUp();
-        setFileDialogHook([this](const FileDialog& d) {
-            dialogs.push_back(d);
-            return answer;
-        });
-    }
-    void TearDown() override {
-        setFileDialogHook({});
-        WindowTest::TearDown();
-    }
     TForm2& open(const std::string& ini = "[prefs]\nopens=0\n") {
         store(ini);
         form1.emplace(*Application::instance());
@@ -149,7 +137,7 @@ TEST_F(Options, ThemePickIsAPreviewUntilSaved) {
 
 TEST_F(Options, LadenAppliesTheChosenFileAndCancelChangesNothing) {
     TForm2& f = open();
-    answer.reset();
+    fileAnswer.reset();
     pick(f.ThemeBox, 4);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, "Theme Laden...");
@@ -158,7 +146,7 @@ TEST_F(Options, LadenAppliesTheChosenFileAndCancelChangesNothing) {
 
     const QString file =
         QString::fromStdString(std::string(MIRVEL_SOURCE_DIR) + "/themes/dunkel.ini");
-    answer = file;
+    fileAnswer = file;
     pick(f.ThemeBox, 4);
     EXPECT_EQ(form1->StyleManager1.theme(), Theme::nptCustom);
     EXPECT_EQ(form1->StyleManager1.color(Slot::FrameColor), 0x101010);
@@ -207,18 +195,9 @@ TEST_F(Options, RefusedWriteStopsTheSaveAtItsKey) {
     EXPECT_FALSE(f.isVisible());
 }
 
-// Records the addresses the program hands to the desktop's browser.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 TEST_F(Options, LookupButtonOpensTheSchoolSearch) {
     test::ScopedEnv lookup("MIRVEL_LOOKUP_SITE", "schule.example");
-    UrlSink sink;
+    test::UrlSink sink;
     QDesktopServices::setUrlHandler("http", &sink, "open");
     TForm2& f = open();
     f.aButtonClick();
@@ -228,5 +207,3 @@ TEST_F(Options, LookupButtonOpensTheSchoolSearch) {
 
 } // namespace
 } // namespace mirvel
-
-#include "options_test.moc"

@@ -1,6 +1,7 @@
 #include "tray/form1.h"
 #include "update/form4.h"
 #include "widgets/fixture.h"
+#include "widgets/url_sink.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -48,27 +49,19 @@ TEST_F(Update, OneNoticeLeftAsItIsAndBackAfterClosing) {
     form.Aktualisieren1Click();
     EXPECT_EQ(form.Form4.get(), first);
 
+    const bool endedBefore = Application::instance()->Terminated();
     first->close();
     EXPECT_FALSE(first->isVisible());
-    EXPECT_FALSE(Application::instance()->Terminated());
+    EXPECT_EQ(Application::instance()->Terminated(), endedBefore) << "closing ends nothing";
     form.Aktualisieren1Click();
     EXPECT_EQ(form.Form4.get(), first);
     EXPECT_TRUE(first->isVisible());
 }
 
-// Records the addresses the program hands to the desktop's browser.
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 TEST_F(Update, ButtonsOpenTheDownloadPageOrJustHide) {
     versionBody = "9";
     test::ScopedEnv download("MIRVEL_DOWNLOAD_URL", "http://127.0.0.1:9/mirvel/");
-    UrlSink sink;
+    test::UrlSink sink;
     QDesktopServices::setUrlHandler("http", &sink, "open");
     TForm1 form(*Application::instance());
     ASSERT_TRUE(noticeShowing(form));
@@ -108,5 +101,3 @@ TEST_F(Update, RefreshErrorSkipsTheCheckOfThatTick) {
 
 } // namespace
 } // namespace mirvel
-
-#include "update_test.moc"

@@ -1,0 +1,73 @@
+#pragma once
+
+// Small helpers the benchmarks share: the best of several timed runs, an
+// isolated configuration for the program, and the sample plan service in a
+// process of its own.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace mirvel::bench {
+
+template <class F> double bestSeconds(int runs, F&& work) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+// A fresh folder for the configuration and the password key, the plan
+// service set to `service`, headless unless a display is asked for.
+inline std::string isolateProgram(const std::string& name, const std::string& service) {
+    const std::string dir = "/tmp/mirvel-bench-" + name + "-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    setenv("APPDATA", dir.c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    setenv("MIRVEL_PLAN_SERVICE", service.c_str(), 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return dir;
+}
+
+// Starts the sample service on a free port with the given arguments;
+// returns its process id and its address.
+inline std::pair<pid_t, std::string> startSampleService(std::vector<std::string> args) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {-1, ""};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        std::vector<char*> argv;
+        std::string binary = MIRVEL_SAMPLE_SERVICE;
+        argv.push_back(binary.data());
+        args.insert(args.begin(), {"--port", "0"});
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(fds[0]);
+    return {pid, "http://127.0.0.1:" + line.substr(line.find(' ') + 1)};
+}
+
+} // namespace mirvel::bench
