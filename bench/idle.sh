@@ -56,11 +56,7 @@ printf '%-28s %10s %12s %12s\n' "idle cost" "seconds" "% of a core" "wake-ups/s"
 span "never shown"
 
 # Show the window from the tray icon, then put it down with its close button.
-geo=$(tray_icon_line | grep -o '+[0-9-]*+[0-9-]*$')
-geo=${geo#+}
-xdotool mousemove $((${geo%+*} + 8)) $((${geo#*+} + 8))
-sleep 0.3
-xdotool mousemove $((${geo%+*} + 9)) $((${geo#*+} + 9))
+point_at_icon
 sleep 3
 window=$(xdotool search --onlyvisible --name '^Mirvel$' | head -n1)
 [ -n "$window" ] || { echo "the window did not show"; exit 1; }

@@ -23,11 +23,7 @@ for theme in 0 1 2 3; do
     start_program
     wait_for 300 icon_in_tray
     sleep 2
-    geo=$(tray_icon_line | grep -o '+[0-9-]*+[0-9-]*$')
-    geo=${geo#+}
-    xdotool mousemove $((${geo%+*} + 10)) $((${geo#*+} + 10))
-    sleep 0.3
-    xdotool mousemove $((${geo%+*} + 11)) $((${geo#*+} + 10))
+    point_at_icon
     sleep 2
     shoot_window "theme-$theme" '^Mirvel$'
     if [ "$theme" = 0 ]; then

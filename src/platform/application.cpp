@@ -36,8 +36,4 @@ void Application::Terminate() {
     quit();
 }
 
-void Application::ProcessMessages() {
-    QCoreApplication::processEvents();
-}
-
 } // namespace mirvel

@@ -38,9 +38,6 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
-    // Serves the window messages that are pending.
-    static void ProcessMessages();
-
 private:
     bool terminated_ = false;
 };

@@ -32,11 +32,8 @@ public:
     void setHint(const QString& hint) { tray_.setToolTip(hint); }
     void setPopupMenu(QMenu* menu) { tray_.setContextMenu(menu); }
     void setActive(bool active);
-    bool isActive() const { return tray_.isVisible(); }
     // The icon's rectangle on the screen; empty while the host has not told it.
     QRect geometry() const { return tray_.geometry(); }
-
-    QSystemTrayIcon& systemTrayIcon() { return tray_; }
 
     // Shows a balloon tip at the icon: the title cut to 63 characters, the
     // text to 255, an icon of the kind (0 none, 1 error, 2 information,

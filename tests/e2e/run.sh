@@ -32,13 +32,6 @@ check() {
 }
 
 ini_has() { grep -qx "$1" "$ini" 2>/dev/null; }
-icon_center() {
-    local geo
-    geo=$(tray_icon_line | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*  +[0-9-]*+[0-9-]*')
-    local size=${geo%%+*} abs=${geo##* +}
-    local w=${size%x*} h=${size#*x} x=${abs%+*} y=${abs#*+}
-    echo "$((x + w / 2)) $((y + h / 2))"
-}
 # xwininfo of a window; nothing for no window (xwininfo without one would
 # wait for a click).
 win_info() { [ -n "$1" ] && timeout 5 xwininfo -id "$1"; }
@@ -93,12 +86,6 @@ open_tray_menu() {
     sleep 1.5
     xdotool click 3
     sleep 0.8
-}
-point_at_icon() {
-    read -r ix iy < <(icon_center)
-    xdotool mousemove "$ix" "$iy"
-    sleep 0.3
-    xdotool mousemove -- $((ix - 1)) "$iy"
 }
 
 # --- first start: the configuration is created and the icon enters the tray

@@ -71,3 +71,20 @@ tray_icon_line() {
         inside && /\("mirvel" "mirvel"\)/ { print; exit }'
 }
 icon_in_tray() { [ -n "$(tray_icon_line)" ]; }
+
+# The middle of the icon in the tray, as "x y".
+icon_center() {
+    local geo
+    geo=$(tray_icon_line | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*  +[0-9-]*+[0-9-]*')
+    local size=${geo%%+*} abs=${geo##* +}
+    local w=${size%x*} h=${size#*x} x=${abs%+*} y=${abs#*+}
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# Moves the pointer onto the icon, and once more within it.
+point_at_icon() {
+    read -r ix iy < <(icon_center)
+    xdotool mousemove "$ix" "$iy"
+    sleep 0.3
+    xdotool mousemove -- $((ix - 1)) "$iy"
+}
