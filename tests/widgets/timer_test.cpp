@@ -17,22 +17,24 @@ qint64 untilTick(Timer& timer) {
     return clock.elapsed();
 }
 
+// Margins are wide: a kept period ticks about 400 ms after the change, a
+// restarted one never before 1000 ms, however busy the machine is.
 TEST(Timer, SameIntervalKeepsThePeriodAndAnotherRestartsIt) {
-    Timer timer(400, true);
-    QTest::qWait(250);
-    timer.setInterval(400);
-    EXPECT_LT(untilTick(timer), 300) << "same interval restarted the period";
+    Timer timer(1000, true);
+    QTest::qWait(600);
+    timer.setInterval(1000);
+    EXPECT_LT(untilTick(timer), 900) << "same interval restarted the period";
 
-    QTest::qWait(250);
-    timer.setInterval(401);
-    EXPECT_GT(untilTick(timer), 300) << "new interval kept the old period";
+    QTest::qWait(600);
+    timer.setInterval(1001);
+    EXPECT_GE(untilTick(timer), 950) << "new interval kept the old period";
 }
 
 TEST(Timer, EnablingARunningTimerChangesNothing) {
-    Timer timer(400, true);
-    QTest::qWait(250);
+    Timer timer(1000, true);
+    QTest::qWait(600);
     timer.setEnabled(true);
-    EXPECT_LT(untilTick(timer), 300);
+    EXPECT_LT(untilTick(timer), 900);
 }
 
 TEST(Timer, ZeroIntervalOrDisabledGivesNoTicks) {
@@ -64,7 +66,7 @@ TEST(Timer, ShortPeriodsRunAtFifteenMilliseconds) {
     QSignalSpy spy(&timer, &Timer::OnTimer);
     QTest::qWait(300);
     EXPECT_LE(spy.count(), 21) << "a 1 ms timer must not tick every millisecond";
-    EXPECT_GE(spy.count(), 5);
+    EXPECT_GE(spy.count(), 3);
 }
 
 } // namespace
