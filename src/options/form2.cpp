@@ -134,9 +134,6 @@ void TForm2::showEvent(QShowEvent* event) {
 void TForm2::FormShow() {
     ConfigFile config;
     std::int32_t school = config.readInt(Key::School);
-    std::string user = config.readText(Key::User);
-    std::string pwd = config.readText(Key::Pwd);
-    std::string klass = config.readText(Key::Class);
     // An index outside a list selects nothing: the list shows empty.
     const std::int32_t theme = config.readInt(Key::Theme);
     ThemeBox->setCurrentIndex(theme >= 0 && theme < ThemeBox->count() ? theme : -1);
@@ -146,18 +143,13 @@ void TForm2::FormShow() {
     MsgBox->setCurrentIndex(mode >= 0 && mode < MsgBox->count() ? mode : -1);
     AutoSave->setText(fromBytes(config.readText(Key::Auto)));
 
+    // Empty values show their defaults.
     if (school == -1)
-        school = 401046;
-    if (user.empty())
-        user = config.readTextOrFallback(Key::User);
-    if (pwd.empty())
-        pwd = config.readTextOrFallback(Key::Pwd);
-    if (klass.empty())
-        klass = config.readTextOrFallback(Key::Class);
+        school = parseIntText(spec(Key::School).emptyFallback).value_or(-1);
     a->setText(QString::number(school));
-    b->setText(fromBytes(user));
-    c->setText(fromBytes(pwd));
-    d->setText(fromBytes(klass));
+    b->setText(fromBytes(config.readTextOrFallback(Key::User)));
+    c->setText(fromBytes(config.readTextOrFallback(Key::Pwd)));
+    d->setText(fromBytes(config.readTextOrFallback(Key::Class)));
     // The tab order starts with the user name; the school number comes last.
     b->setFocus();
 }
