@@ -2,9 +2,12 @@
 #include "core/ini_file.h"
 #include "support/temp_dir.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace mirvel {
@@ -86,6 +89,30 @@ TEST(IniFile, UnreadableFileIsNotReplacedByTheNewKeyAlone) {
     ::chmod((dir / "mirvel.ini").c_str(), 0200);
     EXPECT_TRUE(test::asUnprivilegedUser(dir.path(), [&] { return refused(dir / "mirvel.ini"); }));
     EXPECT_EQ(IniFile(dir / "mirvel.ini").read("access", "user"), "anna");
+}
+
+TEST(IniFile, KilledWriterNeverLeavesHalfAFile) {
+    TempDir dir;
+    const auto path = dir / "mirvel.ini";
+    writeFile(path, "[access]\nuser=anna\n[prefs]\nint=0\n");
+    std::srand(7);
+    for (int round = 0; round < 20; ++round) {
+        pid_t writer = ::fork();
+        if (writer == 0) {
+            IniFile ini(path);
+            for (int i = 0;; ++i)
+                ini.write("prefs", "int", std::to_string(i));
+        }
+        ::usleep(1000 + std::rand() % 20000);
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        const IniFile ini(path);
+        EXPECT_EQ(ini.read("access", "user"), "anna") << "round " << round;
+        const auto value = ini.read("prefs", "int");
+        ASSERT_TRUE(value.has_value()) << "round " << round;
+        EXPECT_FALSE(value->empty());
+        EXPECT_EQ(value->find_first_not_of("0123456789"), std::string::npos) << *value;
+    }
 }
 
 } // namespace

@@ -90,6 +90,16 @@ TEST_F(Fetch, AnswersOtherThan200Or302BecomeTheirStatus) {
         EXPECT_EQ(LadeUrl(http.url(c.path)), c.result) << c.path;
 }
 
+TEST(FetchLarge, HundredMegabyteBodyArrivesWhole) {
+    const std::string body(100u << 20, 'p');
+    LoopbackServer http;
+    http.server.Get("/huge", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "text/html");
+    });
+    http.start();
+    EXPECT_EQ(LadeUrl(http.url("/huge")).size(), body.size());
+}
+
 TEST_F(Fetch, FollowsRedirectionsButNotALoop) {
     EXPECT_EQ(LadeUrl(http.url("/r1")), "Hallo");
     EXPECT_EQ(LadeUrl(http.url("/loop")), "");
