@@ -2,36 +2,19 @@
 
 #include "../core/deployment.h"
 #include "../core/int_text.h"
+#include "../core/user_folders.h"
 #include "password.h"
-
-#include <cstdlib>
 
 namespace mirvel {
 
-namespace {
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-std::filesystem::path userConfigFolder() {
-    std::string xdg = env("XDG_CONFIG_HOME");
-    if (!xdg.empty() && xdg.front() == '/')
-        return xdg;
-    return std::filesystem::path(env("HOME")) / ".config";
-}
-
-} // namespace
-
 std::filesystem::path configFilePath() {
-    std::string appData = env("APPDATA");
+    std::string appData = environment("APPDATA");
     if (!appData.empty())
         return std::filesystem::path(appData) / "mirvel.ini";
     return userConfigFolder() / "mirvel.ini";
 }
 
-ConfigFile::ConfigFile() : ini_(configFilePath()), defaultFolder_(env("APPDATA").empty()) {}
+ConfigFile::ConfigFile() : ini_(configFilePath()), defaultFolder_(environment("APPDATA").empty()) {}
 
 std::string ConfigFile::readText(Key key) const {
     const KeySpec& s = spec(key);
@@ -51,12 +34,8 @@ std::string ConfigFile::readTextOrFallback(Key key) const {
 }
 
 std::int32_t ConfigFile::readInt(Key key) const {
-    return readInt(key, spec(key).intDefault);
-}
-
-std::int32_t ConfigFile::readInt(Key key, std::int32_t otherDefault) const {
     const KeySpec& s = spec(key);
-    return parseIntText(ini_.read(s.section, s.name).value_or("")).value_or(otherDefault);
+    return parseIntText(ini_.read(s.section, s.name).value_or("")).value_or(s.intDefault);
 }
 
 void ConfigFile::writeText(Key key, const std::string& value) const {

@@ -29,7 +29,6 @@ public:
     // The stored value when it has the integer text form, else the table's
     // default.
     std::int32_t readInt(Key key) const;
-    std::int32_t readInt(Key key, std::int32_t otherDefault) const;
 
     // Writing throws "In <path> kann nicht geschrieben werden" when refused.
     // A protected key is stored in its protected form.

@@ -1,9 +1,9 @@
 #include "password.h"
 
 #include "../core/file_bytes.h"
+#include "../core/user_folders.h"
 
 #include <array>
-#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <sodium.h>
@@ -16,11 +16,6 @@ namespace mirvel {
 namespace {
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
 
 void initSodium() {
     if (sodium_init() < 0)
@@ -83,11 +78,7 @@ Key createdKey() {
 } // namespace
 
 std::filesystem::path passwordKeyPath() {
-    std::string xdg = env("XDG_DATA_HOME");
-    std::filesystem::path base = !xdg.empty() && xdg.front() == '/'
-                                     ? std::filesystem::path(xdg)
-                                     : std::filesystem::path(env("HOME")) / ".local/share";
-    return base / "mirvel" / "password.key";
+    return userDataFolder() / "mirvel" / "password.key";
 }
 
 std::string protectPassword(std::string_view password) {

@@ -2,19 +2,14 @@
 
 #include "../core/desktop_entry.h"
 #include "../core/file_bytes.h"
+#include "../core/user_folders.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace mirvel {
 
 std::filesystem::path Autostart::entryPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::filesystem::path base = xdg && *xdg == '/'
-                                     ? std::filesystem::path(xdg)
-                                     : std::filesystem::path(home ? home : "") / ".config";
-    return base / "autostart" / "mirvel.desktop";
+    return userConfigFolder() / "autostart" / "mirvel.desktop";
 }
 
 bool Autostart::exists() {

@@ -66,11 +66,6 @@ TEST_F(Config, StoredValuesAreReadAsTextOrAsIntegers) {
     EXPECT_EQ(config.readText(Key::Auto), "/home/anna/plan.html");
 }
 
-TEST_F(Config, AnotherDefaultCanBeNamedByTheReader) {
-    store("[prefs]\nint=abc\n");
-    EXPECT_EQ(ConfigFile().readInt(Key::Int, 120000), 120000);
-}
-
 TEST_F(Config, PasswordIsStoredSealedAndReadBack) {
     ConfigFile config;
     config.writeText(Key::Pwd, "g&heim 1");
