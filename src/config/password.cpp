@@ -107,7 +107,7 @@ std::string revealPassword(std::string_view stored) {
     if (!stored.starts_with(kProtectedMarker))
         return std::string(stored);
     stored.remove_prefix(kProtectedMarker.size());
-    if (sodium_init() < 0)
+    if (stored.empty() || sodium_init() < 0)
         return {};
     std::vector<unsigned char> box(stored.size());
     std::size_t len = 0;
