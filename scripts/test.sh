@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless.
+# Installs what is missing, builds, and runs every test headless: the tests
+# of the ordinary build, the unit and widget tests once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), and each
+# fuzz target for FUZZ_SECONDS (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The end-to-end tests run the real program under Xvfb with a tray host.
-scripts/setup.sh xvfb trayer xdotool imagemagick x11-utils desktop-file-utils
+scripts/setup.sh xvfb trayer xdotool imagemagick x11-utils desktop-file-utils \
+    clang libclang-rt-14-dev
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure --timeout 300 -j2
+(cd build && ctest --output-on-failure --timeout 300 -j2)
+
+echo "== unit and widget tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DMIRVEL_SANITIZE=address,undefined -DMIRVEL_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+cmake --build build-asan --target mirvel_unit_tests mirvel_widget_tests \
+    mirvel_replay_ini mirvel_replay_int_text mirvel_replay_plan_text mirvel_replay_release
+(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure --timeout 600 -j2 -L 'unit|widgets')
+
+echo "== fuzzing"
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
