@@ -4,7 +4,9 @@
 #include "support/temp_dir.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace mirvel {
 namespace {
@@ -136,6 +138,55 @@ TEST_F(Config, UserConfigFolderIsCreatedWhenMissing) {
     ScopedEnv xdg("XDG_CONFIG_HOME", (dir / "fresh" / "config").string());
     ConfigFile().writeInt(Key::Opens, 0);
     EXPECT_EQ(IniFile(dir / "fresh" / "config" / "mirvel.ini").read("prefs", "opens"), "0");
+}
+
+TEST_F(Config, KeyFileLostReplacedOrUnreadableLeavesTheDefaultUntilTheNextSave) {
+    ConfigFile config;
+    const auto key = passwordKeyPath();
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    auto replaceWith = [&](std::string bytes) {
+        return [&key, bytes] { std::ofstream(key, std::ios::binary | std::ios::trunc) << bytes; };
+    };
+    for (const Case& c : {Case{"missing", [&] { std::filesystem::remove(key); }},
+                          Case{"other_key", replaceWith(std::string(32, 'k'))},
+                          Case{"cut_short", replaceWith("kurz")}}) {
+        config.writeText(Key::Pwd, "geheim");
+        c.damage();
+        EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q") << c.name;
+        config.writeText(Key::Pwd, "neu");
+        EXPECT_EQ(config.readText(Key::Pwd), "neu") << c.name;
+    }
+
+    // Read by the owner without the right to: the same, and the fresh key
+    // replaces the file.
+    config.writeText(Key::Pwd, "geheim");
+    ::chmod(key.c_str(), 0);
+    EXPECT_TRUE(test::asUnprivilegedUser(dir.path(), [&] {
+        ConfigFile mine;
+        if (mine.readTextOrFallback(Key::Pwd) != "q")
+            return false;
+        mine.writeText(Key::Pwd, "neu");
+        return mine.readText(Key::Pwd) == "neu";
+    }));
+}
+
+TEST_F(Config, FolderInPlaceOfTheKeyFileGivesTheDefaultAndASaveErrorNamingIt) {
+    ConfigFile config;
+    config.writeText(Key::Pwd, "geheim");
+    std::filesystem::remove(passwordKeyPath());
+    std::filesystem::create_directory(passwordKeyPath());
+    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
+    try {
+        config.writeText(Key::Pwd, "neu");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "In " + passwordKeyPath().string() + " kann nicht geschrieben werden");
+    }
+    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
 }
 
 } // namespace

@@ -141,6 +141,20 @@ TEST(FetchFailure, BodyCutOffKeepsWhatArrived) {
     EXPECT_EQ(LadeUrl(cut.url(), FetchLimits{5, 5}), std::string(5000, 'a'));
 }
 
+TEST(FetchFailure, ResetInTheBodyEndsTheWaitWithAtMostWhatWasSent) {
+    RawServer reset([](int fd) {
+        RawServer::readRequest(fd);
+        RawServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" +
+                                std::string(5000, 'a'));
+        const linger abort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    });
+    // The reset may overtake bytes the client has not read yet.
+    const std::string got = LadeUrl(reset.url(), FetchLimits{5, 5});
+    EXPECT_LE(got.size(), 5000u);
+    EXPECT_EQ(got, std::string(got.size(), 'a'));
+}
+
 TEST(FetchFailure, MalformedStatusLineGivesTheEmptyText) {
     RawServer garbage([](int fd) {
         RawServer::readRequest(fd);

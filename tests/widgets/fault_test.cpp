@@ -1,0 +1,160 @@
+#include "core/plan_text.h"
+#include "platform/browser_view.h"
+#include "support/raw_server.h"
+#include "tray/form1.h"
+#include "widgets/fixture.h"
+
+#include <functional>
+#include <memory>
+#include <sys/socket.h>
+
+namespace mirvel {
+namespace {
+
+using test::LoopbackServer;
+using test::RawServer;
+using test::WindowTest;
+
+const std::string kDocument =
+    "<html><body><!-- Supplierungen Begin -->\n<p>Mathematik</p>\n</body></html>";
+
+// A plan service that misbehaves in one way; `url` is its address.
+struct FaultyService {
+    std::unique_ptr<LoopbackServer> http;
+    std::unique_ptr<RawServer> raw;
+    std::string url;
+};
+
+struct FaultCase {
+    const char* name;
+    std::function<void(FaultyService&, const std::string& page)> start;
+    std::string plan; // what the refresh shows
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void serveHttp(FaultyService& s, const std::function<void(httplib::Server&)>& routes) {
+    s.http = std::make_unique<LoopbackServer>();
+    routes(s.http->server);
+    s.http->start();
+    s.url = s.http->url();
+}
+
+void serveRaw(FaultyService& s, RawServer::Handler handler) {
+    s.raw = std::make_unique<RawServer>(std::move(handler));
+    s.url = s.raw->url("");
+}
+
+const FaultCase kFaults[] = {
+    {"refused",
+     [](FaultyService& s, const std::string&) {
+         serveHttp(s, [](httplib::Server&) {});
+         s.http->stop();
+     },
+     std::string(kEmptyPlanPage)},
+    {"reset_in_the_body",
+     [](FaultyService& s, const std::string& page) {
+         serveRaw(s, [page](int fd) {
+             RawServer::readRequest(fd);
+             RawServer::send(fd,
+                             "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) +
+                                 "\r\n\r\n" + page.substr(0, page.find(kEndMarker)));
+             const linger reset{1, 0};
+             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+         });
+     },
+     std::string(kEmptyPlanPage)},
+    {"malformed_status_line",
+     [](FaultyService& s, const std::string& page) {
+         serveRaw(s, [page](int fd) {
+             RawServer::readRequest(fd);
+             RawServer::send(fd, "PLAN IS HERE\r\n\r\n" + page);
+         });
+     },
+     std::string(kEmptyPlanPage)},
+    {"redirect_loop",
+     [](FaultyService& s, const std::string&) {
+         serveHttp(s, [](httplib::Server& h) {
+             h.Get("/cgi-bin/supp.pl", [](const httplib::Request&, httplib::Response& res) {
+                 res.set_redirect("/cgi-bin/supp.pl", 302);
+             });
+         });
+     },
+     std::string(kEmptyPlanPage)},
+    {"redirect_chain_301_302_307",
+     [](FaultyService& s, const std::string& page) {
+         serveHttp(s, [page](httplib::Server& h) {
+             h.Get("/cgi-bin/supp.pl", [](const httplib::Request&, httplib::Response& res) {
+                 res.set_redirect("/moved", 301);
+             });
+             h.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+                 res.set_redirect("/found", 302);
+             });
+             h.Get("/found", [](const httplib::Request&, httplib::Response& res) {
+                 res.set_redirect("/plan", 307);
+             });
+             h.Get("/plan", [page](const httplib::Request&, httplib::Response& res) {
+                 res.set_content(page, "text/html");
+             });
+         });
+     },
+     kDocument},
+    {"hundred_megabytes",
+     [](FaultyService& s, const std::string& page) {
+         serveHttp(s, [page](httplib::Server& h) {
+             h.Get("/cgi-bin/supp.pl", [page](const httplib::Request&, httplib::Response& res) {
+                 res.set_content(std::string(100u << 20, ' ') + page, "text/html");
+             });
+         });
+     },
+     kDocument},
+};
+
+class Fault : public WindowTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(Fault, RefreshEndsWithAPlanAndTheNextOneWorks) {
+    TForm1 form(*Application::instance());
+    ASSERT_EQ(form.FPlan, kDocument);
+
+    FaultyService faulty;
+    GetParam().start(faulty, page);
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", faulty.url);
+    form.Aktualisieren1Click();
+    EXPECT_EQ(form.FPlan, GetParam().plan);
+    std::string shown;
+    joinLinesCrLf(GetParam().plan, shown);
+    EXPECT_EQ(form.WebBrowser1->MemoryDocument().toStdString(), shown);
+    EXPECT_TRUE(boxes.empty());
+
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
+    form.Aktualisieren1Click();
+    EXPECT_EQ(form.FPlan, kDocument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Service, Fault, testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program's own time-outs, not a test's: a server that takes the
+// request and never answers is given up after 30 s without data.
+class SilentService : public WindowTest {};
+
+TEST_F(SilentService, IsGivenUpAndTheNextRefreshWorks) {
+    TForm1 form(*Application::instance());
+    RawServer silent([](int fd) {
+        RawServer::readRequest(fd);
+        char c;
+        ::recv(fd, &c, 1, 0);
+    });
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", silent.url(""));
+    form.Aktualisieren1Click();
+    EXPECT_EQ(form.FPlan, std::string(kEmptyPlanPage));
+
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
+    form.Aktualisieren1Click();
+    EXPECT_EQ(form.FPlan, kDocument);
+}
+
+} // namespace
+} // namespace mirvel
