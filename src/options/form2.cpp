@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 
@@ -102,6 +103,10 @@ TForm2::TForm2(TForm1& form1, Application& application)
     OpenTheme.title = "Theme Laden...";
     OpenTheme.filter = "Theme-Dateien (*.ini)";
     OpenTheme.defaultSuffix = "ini";
+    // An installed program brings example themes along; the dialog starts
+    // there (or, without them, where it always did).
+    OpenTheme.initialPath = QStandardPaths::locate(
+        QStandardPaths::GenericDataLocation, "mirvel/themes", QStandardPaths::LocateDirectory);
     AutoSaveDialog.kind = FileDialog::Kind::Save;
     AutoSaveDialog.title = "Automatisch Speichern unter...";
     AutoSaveDialog.filter = kHtmlFilter;

@@ -155,6 +155,16 @@ TEST_F(Options, LadenAppliesTheChosenFileAndCancelChangesNothing) {
     EXPECT_EQ(stored("prefs", "mytheme"), file.toStdString());
 }
 
+TEST_F(Options, ThemeDialogStartsAmongTheInstalledExampleThemes) {
+    const auto themes = dir / "share" / "mirvel" / "themes";
+    std::filesystem::create_directories(themes);
+    test::ScopedEnv dataDirs("XDG_DATA_DIRS", (dir / "share").string());
+    TForm2& f = open();
+    pick(f.ThemeBox, 4);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].initialPath.toStdString(), themes.string());
+}
+
 TEST_F(Options, NotificationPickShowsATest) {
     TForm2& f = open();
     pick(f.MsgBox, 1);

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the Debian package, checks what it declares and holds, installs it
+# with apt-get (which must find every dependency it names), runs the
+# installed program in a virtual session against the sample plan service
+# until its auto-save holds the plan, and removes the package again.
+# Needs root and no mirvel package installed before; otherwise it is skipped.
+# Usage: run.sh BUILD_DIR
+set -uo pipefail
+
+build=$(cd "${1:?build folder}" && pwd)
+work=$(mktemp -d /tmp/mirvel-package-XXXXXX)
+source "$(dirname "$0")/../e2e/session.sh"
+installed=0
+cleanup() {
+    session_cleanup
+    ((installed)) && DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq mirvel >/dev/null 2>&1
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+if [ "$(id -u)" -ne 0 ] || dpkg-query -W -f='${Status}' mirvel 2>/dev/null | grep -q "ok installed"; then
+    echo "skipped: installing needs root and no mirvel package installed"
+    exit 77
+fi
+
+(cd "$build" && cpack -B "$work/package" >"$work/cpack.log" 2>&1) || fail "cpack: $(tail -5 "$work/cpack.log")"
+deb=$(ls "$work"/package/mirvel_*.deb) || fail "no package"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6webenginecore6-bin libqt6webenginewidgets6 libqt6svg6 libcurl4 libsodium23; do
+    [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+done
+contents=$(dpkg-deb -c "$deb")
+for file in usr/bin/mirvel usr/share/applications/mirvel.desktop \
+    usr/share/icons/hicolor/scalable/apps/mirvel.svg usr/share/icons/hicolor/48x48/apps/mirvel.png \
+    usr/share/mirvel/themes/dunkel.ini; do
+    grep -q "\./$file\$" <<<"$contents" || fail "package lacks $file"
+done
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+    fail "apt-get install: $(tail -5 "$work/apt.log")"
+installed=1
+desktop-file-validate /usr/share/applications/mirvel.desktop || fail "desktop entry"
+echo "ok: installed $(basename "$deb")"
+
+start_display || exit 1
+start_tray || exit 1
+start_service || exit 1
+prepare_program
+printf '[save]\nauto=%s\n' "$work/plan.html" >"$ini"
+/usr/bin/mirvel >"$work/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+wait_for 300 grep -q "Supplierungen Begin" "$work/plan.html" 2>/dev/null ||
+    fail "the installed program saved no plan: $(tail -5 "$work/program.log")"
+kill -0 "$program" || fail "the installed program ended"
+echo "ok: the installed program shows and saves the plan"
