@@ -75,6 +75,13 @@ TEST_P(JoinLines, EndsEveryLineWithCrLf) {
     EXPECT_EQ(out, GetParam().joined);
 }
 
+std::string repeated(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
+
 const JoinCase kJoinCases[] = {
     {"empty", "", ""},
     {"one_line", "a", "a\r\n"},
@@ -85,6 +92,13 @@ const JoinCase kJoinCases[] = {
     {"lf_cr_is_two_breaks", "a\n\rb", "a\r\n\r\nb\r\n"},
     {"empty_lines", "\n\n", "\r\n\r\n"},
     {"mixed", "a\r\n\nb\rc", "a\r\n\r\nb\r\nc\r\n"},
+    // Lines longer than the sixteen bytes taken at a time, and a CR LF split
+    // between two of them.
+    {"long_lines", std::string(40, 'x') + "\n" + std::string(17, 'y'),
+     std::string(40, 'x') + "\r\n" + std::string(17, 'y') + "\r\n"},
+    {"crlf_across_blocks", std::string(15, 'x') + "\r\n" + std::string(30, 'y') + "\r",
+     std::string(15, 'x') + "\r\n" + std::string(30, 'y') + "\r\n"},
+    {"many_breaks_in_a_block", repeated("\n", 20) + "z", repeated("\r\n", 20) + "z\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, JoinLines, testing::ValuesIn(kJoinCases),
