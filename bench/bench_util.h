@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,27 @@
 #include <vector>
 
 namespace mirvel::bench {
+
+// printf into a string, for the cells of a summary row.
+template <class... Args> std::string cell(const char* format, Args... args) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, format, args...);
+    return buf;
+}
+
+// A row of the table that scripts/bench.sh gathers from every benchmark:
+// what, its figure, what it runs against, the ratio, the goal and whether
+// the goal is met (an empty goal: none).
+inline void summaryRow(const std::string& what, const std::string& figure,
+                       const std::string& against, const std::string& ratio,
+                       const std::string& goal, bool met) {
+    // A figure without a goal is there to explain another.
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", what.c_str(), figure.c_str(), against.c_str(),
+                ratio.c_str(), goal.empty() ? "—" : goal.c_str(),
+                goal.empty() ? "—"
+                : met        ? "yes"
+                             : "NO");
+}
 
 template <class F> double bestSeconds(int runs, F&& work) {
     double best = 1e9;

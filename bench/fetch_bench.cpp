@@ -33,4 +33,8 @@ int main() {
     }
     std::printf("%-28s %10s %12s %12s %8s\n", "fetch", "body MB", "LadeUrl s", "curl s", "ratio");
     std::printf("%-28s %10d %12.3f %12.3f %8.2f\n", "LadeUrl vs curl", 64, lade, curl, lade / curl);
+    using mirvel::bench::cell;
+    mirvel::bench::summaryRow("`LadeUrl`, 64 MB body from loopback", cell("%.3f s", lade),
+                              cell("`curl -s -o /dev/null` %.3f s", curl),
+                              cell("%.2f", lade / curl), "≤ 1.2", lade / curl <= 1.2);
 }

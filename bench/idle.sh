@@ -49,7 +49,12 @@ span() {
     snapshot >"$work/after"
     join "$work/before" "$work/after" | awk -v hz="$(getconf CLK_TCK)" -v sec="$seconds" -v what="$1" '
         { t += $4 - $2; s += $5 - $3 }
-        END { printf "%-28s %10d %12.3f %12.1f\n", what, sec, 100 * t / hz / sec, s / sec }'
+        END {
+            core = 100 * t / hz / sec
+            printf "%-28s %10d %12.3f %12.1f\n", what, sec, core, s / sec
+            printf "| idle, window %s, %d s | %.3f %% of a core, %.1f wake-ups/s | | | < 0.2 %% of a core | %s |\n",
+                what, sec, core, s / sec, core < 0.2 ? "yes" : "NO"
+        }'
 }
 
 printf '%-28s %10s %12s %12s\n' "idle cost" "seconds" "% of a core" "wake-ups/s"

@@ -69,5 +69,9 @@ int main(int argc, char** argv) {
                 "ratio");
     std::printf("%-28s %10zu %12.1f %12.1f %8.2f\n", "peak above idle / page", pageSize >> 20,
                 idle / 1048576.0, peak / 1048576.0, ratio);
+    using mirvel::bench::cell;
+    mirvel::bench::summaryRow("peak memory of a 16 MB refresh above idle (own process)",
+                              cell("%.1f MB", (peak - idle) / 1048576.0), "page size 16 MB",
+                              cell("%.2f", ratio), "", true);
     return form.FPlan.size() > pageSize / 2 ? 0 : 1;
 }

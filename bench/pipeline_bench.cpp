@@ -40,6 +40,12 @@ int main() {
         const double gb = double(page.size()) / 1e9;
         std::printf("%-28s %10zu %12.2f %12.2f %8.2f\n", "cut + document + CR LF", mb,
                     gb / pipeline, gb / memcpyTime, pipeline / memcpyTime);
+        mirvel::bench::summaryRow(mirvel::bench::cell("refresh text work, %zu MB page", mb),
+                                  mirvel::bench::cell("%.1f GB/s", gb / pipeline),
+                                  mirvel::bench::cell("`memcpy` %.1f GB/s", gb / memcpyTime),
+                                  mirvel::bench::cell("%.2f", pipeline / memcpyTime),
+                                  "≥ 1 GB/s, ≤ 4",
+                                  gb / pipeline >= 1 && pipeline / memcpyTime <= 4);
         if (sink == 0)
             std::puts("");
     }

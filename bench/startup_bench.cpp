@@ -134,5 +134,10 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10s %12s %12s %8s\n", "start to plan shown", "runs", "Mirvel ms", "bare ms",
                 "ratio");
     std::printf("%-28s %10zu %12.0f %12.0f %8.2f\n", "medians", mirvelMs.size(), m, b, m / b);
+    using mirvel::bench::cell;
+    mirvel::bench::summaryRow(
+        cell("process start to the plan shown (median of %zu)", mirvelMs.size()),
+        cell("%.0f ms", m), cell("bare WebEngine program %.0f ms", b), cell("%.2f", m / b), "≤ 1.5",
+        m / b <= 1.5);
     return m > 0 && b > 0 ? 0 : 1;
 }

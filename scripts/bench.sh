@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks; each prints its figures side by side with
-# what it is measured against, in the same run. IDLE_SECONDS sets the span of
-# each idle measurement (default 60).
+# what it is measured against, in the same run, and the rows of the summary
+# table printed last. IDLE_SECONDS sets the span of each idle measurement
+# (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh xvfb trayer xdotool x11-utils
 export QT_QPA_PLATFORM=offscreen
-build/bench/mirvel-bench-pipeline
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+{
+    build/bench/mirvel-bench-pipeline
+    echo
+    build/bench/mirvel-bench-fetch
+    echo
+    build/bench/mirvel-bench-memory 2>/dev/null
+    echo
+    build/bench/mirvel-bench-footprint
+    echo
+    build/bench/mirvel-bench-startup
+    echo
+    build/bench/mirvel-bench-slide 2>/dev/null
+    echo
+    bash bench/idle.sh build "${IDLE_SECONDS:-60}"
+} | tee "$log" | grep -v '^| '
 echo
-build/bench/mirvel-bench-fetch
-echo
-build/bench/mirvel-bench-memory 2>/dev/null
-echo
-build/bench/mirvel-bench-startup
-echo
-build/bench/mirvel-bench-slide 2>/dev/null
-echo
-bash bench/idle.sh build "${IDLE_SECONDS:-60}"
+echo "| what | figure | against | ratio | goal | met |"
+echo "|---|---|---|---|---|---|"
+grep '^| ' "$log"
