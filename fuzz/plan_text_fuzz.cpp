@@ -1,4 +1,5 @@
-// The section cut, the plan document and the CR LF joining on any page.
+// The plan document and the CR LF joining on any page, against the plain
+// reading of their rules.
 
 #include "check.h"
 #include "core/plan_text.h"
@@ -34,33 +35,23 @@ std::string referenceCrLf(std::string_view text) {
     return out;
 }
 
-void checkCut(std::string_view page) {
-    const std::string_view section = cutSection(page);
+// The document by the plain reading of the rules: the text from the first
+// begin marker up to the first end marker, when that comes after it.
+std::string referenceDocument(std::string_view page) {
     const std::size_t begin = page.find(kBeginMarker);
     const std::size_t end = page.find(kEndMarker);
-    const bool both = begin != std::string_view::npos && end != std::string_view::npos;
-    if (!both || end < begin) {
-        MIRVEL_FUZZ_CHECK(section.empty());
-        return;
-    }
-    MIRVEL_FUZZ_CHECK(section.data() == page.data() + begin);
-    MIRVEL_FUZZ_CHECK(section.size() == end - begin);
-
-    std::string document(page);
-    toPlanDocument(document);
-    MIRVEL_FUZZ_CHECK(document == "<html><body>" + std::string(section) + "</body></html>");
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin)
+        return std::string(kEmptyPlanPage);
+    return "<html><body>" + std::string(page.substr(begin, end - begin)) + "</body></html>";
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view page(reinterpret_cast<const char*>(data), size);
-    checkCut(page);
-    if (cutSection(page).empty()) {
-        std::string document(page);
-        toPlanDocument(document);
-        MIRVEL_FUZZ_CHECK(document == kEmptyPlanPage);
-    }
+    std::string document(page);
+    toPlanDocument(document);
+    MIRVEL_FUZZ_CHECK(document == referenceDocument(page));
     std::string joined = "left from the last run";
     joinLinesCrLf(page, joined);
     MIRVEL_FUZZ_CHECK(joined == referenceCrLf(page));

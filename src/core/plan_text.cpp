@@ -29,66 +29,79 @@ int firstBit(unsigned mask) {
 #endif
 }
 
-// Calls `visit(pos)` for every "<!" in the page, in order, until it returns
-// true. Both markers start with it, and it is rare in HTML: a comment or the
-// doctype. Sixteen bytes are tested at a time.
-template <class Visit> void forEachCommentStart(std::string_view page, Visit visit) {
-    const char* const data = page.data();
-    std::size_t i = 0;
+// Visits every "<!" from `from` on, in order, until `visit` returns true,
+// and returns that place (or npos). Both markers start with it, and it is
+// rare in HTML: a comment or the doctype. Sixteen bytes are tested at a
+// time. With a `shift`, every byte passed moves that many places towards the
+// front; a block is tested before it is stored, so a visit never reads a
+// moved byte.
+template <class Visit>
+std::size_t scanCommentStarts(std::string& page, std::size_t from, std::size_t shift, Visit visit) {
+    char* const data = page.data();
+    const std::size_t n = page.size();
+    std::size_t i = from;
 #ifdef MIRVEL_SSE2
     const __m128i lt = _mm_set1_epi8('<');
     const __m128i bang = _mm_set1_epi8('!');
-    for (; i + 17 <= page.size(); i += 16) {
+    for (; i + 17 <= n; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
         unsigned mask = unsigned(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, lt), _mm_cmpeq_epi8(b, bang))));
-        while (mask) {
-            if (visit(i + std::size_t(firstBit(mask))))
-                return;
-            mask &= mask - 1;
+        for (; mask; mask &= mask - 1) {
+            const std::size_t pos = i + std::size_t(firstBit(mask));
+            if (visit(pos)) {
+                if (shift)
+                    std::memmove(data + i - shift, data + i, pos - i);
+                return pos;
+            }
         }
+        if (shift)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(data + i - shift), a);
     }
 #endif
-    for (; i + 1 < page.size(); ++i)
-        if (data[i] == '<' && data[i + 1] == '!' && visit(i))
-            return;
+    for (; i < n; ++i) {
+        if (data[i] == '<' && i + 1 < n && data[i + 1] == '!' && visit(i))
+            return i;
+        if (shift)
+            data[i - shift] = data[i];
+    }
+    return std::string_view::npos;
 }
+
+constexpr std::string_view kHead = "<html><body>";
+constexpr std::string_view kTail = "</body></html>";
 
 } // namespace
 
-std::string_view cutSection(std::string_view page) {
-    std::size_t begin = std::string_view::npos;
-    std::string_view section;
-    // One pass up to the first end marker: a section needs a begin marker
-    // before it.
-    forEachCommentStart(page, [&](std::size_t pos) {
-        if (begin == std::string_view::npos && markerAt(page, pos, kBeginMarker)) {
-            begin = pos;
-            return false;
-        }
-        if (!markerAt(page, pos, kEndMarker))
-            return false;
-        if (begin != std::string_view::npos)
-            section = page.substr(begin, pos - begin);
-        return true;
-    });
-    return section;
-}
-
 void toPlanDocument(std::string& page) {
-    const std::string_view section = cutSection(page);
-    if (section.empty()) {
+    // The begin marker must come before any end marker.
+    std::size_t begin = scanCommentStarts(page, 0, 0, [&](std::size_t pos) {
+        return markerAt(page, pos, kBeginMarker) || markerAt(page, pos, kEndMarker);
+    });
+    if (begin != std::string_view::npos && !markerAt(page, begin, kBeginMarker))
+        begin = std::string_view::npos;
+    if (begin == std::string_view::npos) {
         page.assign(kEmptyPlanPage);
         return;
     }
-    constexpr std::string_view head = "<html><body>";
-    constexpr std::string_view tail = "</body></html>";
-    const std::size_t begin = std::size_t(section.data() - page.data());
-    const std::size_t length = section.size();
-    page.resize(begin + length);
-    page.replace(0, begin, head);
-    page.append(tail);
+    // In place: the section moves behind the head during the search for its
+    // end, so a refresh of a large page passes over it once and allocates
+    // nothing new. A section that starts too early for the head gets room.
+    if (begin < kHead.size()) {
+        page.insert(0, kHead.size() - begin, ' ');
+        begin = kHead.size();
+    }
+    const std::size_t end =
+        scanCommentStarts(page, begin, begin - kHead.size(),
+                          [&](std::size_t pos) { return markerAt(page, pos, kEndMarker); });
+    if (end == std::string_view::npos) {
+        page.assign(kEmptyPlanPage);
+        return;
+    }
+    page.resize(kHead.size() + (end - begin));
+    std::memcpy(page.data(), kHead.data(), kHead.size());
+    page.append(kTail);
 }
 
 void joinLinesCrLf(std::string_view text, std::string& out) {

@@ -44,6 +44,11 @@ const CutCase kCutCases[] = {
     {"begin_in_other_case", "<!-- Supplierungen begin -->x" + E, kEmpty},
     {"empty_page", "", kEmpty},
     {"status_text", "Status:404", kEmpty},
+    // Longer than the sixteen bytes taken at a time, with other comments
+    // inside the section.
+    {"long_section_with_comments",
+     std::string(13, 'h') + B + "<!-- a --><tr>" + std::string(40, 'r') + "<!x" + E + "<!-- t -->",
+     "<html><body>" + B + "<!-- a --><tr>" + std::string(40, 'r') + "<!x</body></html>"},
     {"zero_bytes_kept", B + std::string("a\0b", 3) + E,
      "<html><body>" + B + std::string("a\0b", 3) + "</body></html>"},
 };
