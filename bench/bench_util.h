@@ -64,6 +64,30 @@ inline std::string isolateProgram(const std::string& name, const std::string& se
     return dir;
 }
 
+// Runs this program again with the one argument `mode`, its errors
+// dropped, and returns what it printed before it ended.
+inline std::string childOutput(const char* self, const char* mode) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        if (std::freopen("/dev/null", "w", stderr) == nullptr)
+            _exit(127);
+        execl(self, self, mode, nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, std::size_t(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
 // Starts the sample service on a free port with the given arguments;
 // returns its process id and its address.
 inline std::pair<pid_t, std::string> startSampleService(std::vector<std::string> args) {

@@ -142,25 +142,8 @@ struct Sizes {
 // The sizes a child run printed, or zeros.
 Sizes measureChild(const char* self, const char* mode) {
     Sizes sizes;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return sizes;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        FILE* null = std::freopen("/dev/null", "w", stderr);
-        (void)null;
-        execl(self, self, mode, nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, std::size_t(n));
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    std::istringstream(out) >> sizes.start >> sizes.once >> sizes.twice;
+    std::istringstream(mirvel::bench::childOutput(self, mode)) >> sizes.start >> sizes.once >>
+        sizes.twice;
     return sizes;
 }
 

@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
@@ -82,25 +81,9 @@ int runBare(int argc, char** argv) {
 // Runs this program in a mode and returns milliseconds from fork to the
 // finished load, or a negative number on failure.
 double timeChild(const char* self, const char* mode) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
     const double start = monotonicMs();
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        execl(self, self, mode, nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[64] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return n > 0 ? std::atof(buf) - start : -1;
+    const std::string out = mirvel::bench::childOutput(self, mode);
+    return out.empty() ? -1 : std::atof(out.c_str()) - start;
 }
 
 double median(std::vector<double> v) {
