@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <signal.h>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -115,5 +117,30 @@ inline std::pair<pid_t, std::string> startSampleService(std::vector<std::string>
     close(fds[0]);
     return {pid, "http://127.0.0.1:" + line.substr(line.find(' ') + 1)};
 }
+
+// For a comparison of child runs: the sample service and an isolated
+// configuration for as long as the object lives; WebEngine without its
+// sandbox when running as root, as the program itself does.
+class ChildRuns {
+public:
+    explicit ChildRuns(const std::string& name) {
+        std::tie(service_, url_) = startSampleService({});
+        dir_ = isolateProgram(name, url_);
+        if (geteuid() == 0)
+            setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    }
+    ~ChildRuns() {
+        kill(service_, SIGTERM);
+        waitpid(service_, nullptr, 0);
+        std::filesystem::remove_all(dir_);
+    }
+    ChildRuns(const ChildRuns&) = delete;
+    ChildRuns& operator=(const ChildRuns&) = delete;
+
+private:
+    pid_t service_ = -1;
+    std::string url_;
+    std::string dir_;
+};
 
 } // namespace mirvel::bench

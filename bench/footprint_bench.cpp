@@ -23,10 +23,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -155,16 +153,13 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv);
 
-    auto [service, url] = mirvel::bench::startSampleService({});
-    const std::string dir = mirvel::bench::isolateProgram("footprint", url);
-    if (geteuid() == 0)
-        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--js-flags=--expose-gc", 1);
-    const Sizes m = measureChild(argv[0], "--mirvel");
-    const Sizes b = measureChild(argv[0], "--bare");
-    kill(service, SIGTERM);
-    waitpid(service, nullptr, 0);
-    std::filesystem::remove_all(dir);
+    Sizes m, b;
+    {
+        const mirvel::bench::ChildRuns runs("footprint");
+        m = measureChild(argv[0], "--mirvel");
+        b = measureChild(argv[0], "--bare");
+    }
 
     std::printf("%-28s %10s %12s %12s %8s\n", "process tree PSS", "refreshes", "Mirvel MB",
                 "bare MB", "ratio");

@@ -20,12 +20,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
-#include <signal.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -99,19 +95,14 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv);
 
-    auto [service, url] = mirvel::bench::startSampleService({});
-    const std::string dir = mirvel::bench::isolateProgram("startup", url);
-    if (geteuid() == 0)
-        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-
     std::vector<double> mirvelMs, bareMs;
-    for (int i = 0; i < 7; ++i) {
-        mirvelMs.push_back(timeChild(argv[0], "--mirvel"));
-        bareMs.push_back(timeChild(argv[0], "--bare"));
+    {
+        const mirvel::bench::ChildRuns runs("startup");
+        for (int i = 0; i < 7; ++i) {
+            mirvelMs.push_back(timeChild(argv[0], "--mirvel"));
+            bareMs.push_back(timeChild(argv[0], "--bare"));
+        }
     }
-    kill(service, SIGTERM);
-    waitpid(service, nullptr, 0);
-    std::filesystem::remove_all(dir);
 
     const double m = median(mirvelMs), b = median(bareMs);
     std::printf("%-28s %10s %12s %12s %8s\n", "start to plan shown", "runs", "Mirvel ms", "bare ms",
