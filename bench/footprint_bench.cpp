@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
@@ -70,7 +71,8 @@ long treePssKbNow() {
 // smallest of several samples evens out what the engine frees a moment
 // later.
 long treePssKb(QWebEnginePage* page) {
-    page->runJavaScript(QStringLiteral("gc()"));
+    // The program's own world runs with the page's scripts off.
+    page->runJavaScript(QStringLiteral("gc()"), QWebEngineScript::ApplicationWorld);
     QTest::qWait(2000);
     long least = treePssKbNow();
     for (int i = 0; i < 5; ++i) {

@@ -10,16 +10,12 @@
 #include "../platform/text.h"
 #include "../tray/form1.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 namespace mirvel {
 
 namespace {
 
-// How long a refresh waits for the blank page before it gives up on the view;
-// the engine normally needs a few milliseconds.
+// How long a refresh waits for the blank page before the view gets a fresh
+// renderer; the engine normally needs a few milliseconds.
 constexpr int kBlankPageWaitMs = 10000;
 
 } // namespace
@@ -71,15 +67,7 @@ void TForm1::Aktualisieren1Click() {
 }
 
 void TForm1::HtmlAnzeigen(const std::string& html) {
-    WebBrowser1->Navigate(QUrl("about:blank"));
-    const QDeadlineTimer deadline(kBlankPageWaitMs);
-    while (WebBrowser1->ReadyState() < BrowserView::Interactive && !deadline.hasExpired()) {
-        QEventLoop loop;
-        connect(WebBrowser1, &BrowserView::ReadyStateChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (WebBrowser1->ReadyState() < BrowserView::Interactive)
+    if (!WebBrowser1->ShowBlank(kBlankPageWaitMs))
         return;
     joinLinesCrLf(html, FViewBytes);
     WebBrowser1->LoadFromMemory(FViewBytes);

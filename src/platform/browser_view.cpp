@@ -4,12 +4,19 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -17,7 +24,42 @@
 namespace mirvel {
 
 namespace {
+
 const QByteArray kScheme = "mirvel-document";
+
+bool webScheme(const QString& scheme) {
+    return scheme == "http" || scheme == "https";
+}
+
+// Every request a page makes passes here. A plan page may draw images and
+// use style sheets and fonts; it may not talk (XHR, fetch, WebSocket,
+// beacons, reports), start workers or plug-ins, or reach local files.
+class RequestGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        using Info = QWebEngineUrlRequestInfo;
+        const QString scheme = info.requestUrl().scheme();
+        const bool schemeAllowed =
+            webScheme(scheme) || scheme == QLatin1String(kScheme) || scheme == "data";
+        bool typeAllowed = false;
+        switch (info.resourceType()) {
+        case Info::ResourceTypeMainFrame:
+        case Info::ResourceTypeSubFrame:
+        case Info::ResourceTypeStylesheet:
+        case Info::ResourceTypeImage:
+        case Info::ResourceTypeFontResource:
+            typeAllowed = true;
+            break;
+        default:
+            break;
+        }
+        if (!schemeAllowed || !typeAllowed)
+            info.block(true);
+    }
+};
+
 } // namespace
 
 class MemoryDocumentHandler : public QWebEngineUrlSchemeHandler {
@@ -46,6 +88,22 @@ protected:
         emit view_->NewWindow2(cancel);
         return nullptr;
     }
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (navigationAllowed(url))
+            return true;
+        emit view_->NavigationRefused(url);
+        return false;
+    }
+    // A page may not put words in the program's mouth: no script dialog
+    // ever shows, and none waits for an answer.
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
+        return false;
+    }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override {
+        return {};
+    }
 
 private:
     BrowserView* view_;
@@ -57,20 +115,44 @@ void BrowserView::prepareEngine() {
     if (::geteuid() == 0)
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Not a local scheme: a document shown from memory has no more rights
+    // than a page from the web.
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    scheme.setFlags({});
     QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+bool BrowserView::navigationAllowed(const QUrl& url) {
+    const QString scheme = url.scheme();
+    if (webScheme(scheme) || scheme == QLatin1String(kScheme))
+        return true;
+    return scheme == "about" && url.path() == "blank";
 }
 
 BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {
     // Off the record: nothing of the plan is cached or stored on disk.
-    auto* profile = new QWebEngineProfile(this);
-    handler_ = new MemoryDocumentHandler(profile);
-    profile->installUrlSchemeHandler(kScheme, handler_);
-    auto* page = new Page(profile, this);
-    setPage(page);
-    connect(page, &QWebEnginePage::loadingChanged, this, &BrowserView::onLoadingChanged);
+    profile_ = new QWebEngineProfile(this);
+    handler_ = new MemoryDocumentHandler(profile_);
+    profile_->installUrlSchemeHandler(kScheme, handler_);
+    profile_->setUrlRequestInterceptor(new RequestGuard(profile_));
+    QWebEngineSettings* s = profile_->settings();
+    for (auto off :
+         {QWebEngineSettings::JavascriptEnabled, QWebEngineSettings::JavascriptCanOpenWindows,
+          QWebEngineSettings::JavascriptCanAccessClipboard, QWebEngineSettings::JavascriptCanPaste,
+          QWebEngineSettings::LocalStorageEnabled,
+          QWebEngineSettings::LocalContentCanAccessFileUrls,
+          QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+          QWebEngineSettings::HyperlinkAuditingEnabled, QWebEngineSettings::PluginsEnabled,
+          QWebEngineSettings::PdfViewerEnabled, QWebEngineSettings::ScreenCaptureEnabled,
+          QWebEngineSettings::WebGLEnabled, QWebEngineSettings::AutoLoadIconsForPage,
+          QWebEngineSettings::DnsPrefetchEnabled, QWebEngineSettings::NavigateOnDropEnabled,
+          QWebEngineSettings::AllowWindowActivationFromJavaScript,
+          QWebEngineSettings::FullScreenSupportEnabled})
+        s->setAttribute(off, false);
+    // mailto: and the like would hand the page's choice to another program.
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    makePage();
 }
 
 BrowserView::~BrowserView() {
@@ -78,10 +160,64 @@ BrowserView::~BrowserView() {
     delete page();
 }
 
+void BrowserView::makePage() {
+    auto* page = new Page(profile_, this);
+    setPage(page);
+    connect(page, &QWebEnginePage::loadingChanged, this, &BrowserView::onLoadingChanged);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                onRendererGone(int(status));
+            });
+}
+
 void BrowserView::Navigate(const QUrl& url) {
     pending_ = url;
     setReadyState(Loading);
     page()->load(url);
+}
+
+bool BrowserView::waitUntilReady(int waitMs) {
+    const QDeadlineTimer deadline(waitMs);
+    while (readyState_ < Interactive && !deadline.hasExpired()) {
+        QEventLoop loop;
+        connect(this, &BrowserView::ReadyStateChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return readyState_ >= Interactive;
+}
+
+bool BrowserView::ShowBlank(int waitMs) {
+    Navigate(QUrl("about:blank"));
+    if (waitUntilReady(waitMs))
+        return true;
+    // The renderer is hung (a script loop) or gone: end it and start over
+    // with a fresh page, so a hostile page cannot keep the next plan away.
+    QWebEnginePage* old = page();
+    old->disconnect(this);
+    const qint64 pid = old->renderProcessPid();
+    if (pid > 0 && pid != ::getpid())
+        ::kill(pid_t(pid), SIGKILL);
+    makePage();
+    delete old;
+    Navigate(QUrl("about:blank"));
+    return waitUntilReady(waitMs);
+}
+
+void BrowserView::onRendererGone(int status) {
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    // A renderer that dies under the plan (killed for its memory, crashed)
+    // would leave the view dead until the next refresh, which with "Nie"
+    // never comes: show the plan once more in a fresh one.
+    if (reshown_ || pending_.scheme().toLatin1() != kScheme)
+        return;
+    reshown_ = true;
+    const QUrl url = pending_;
+    QTimer::singleShot(0, this, [this, url] {
+        if (pending_ == url)
+            page()->load(url);
+    });
 }
 
 void BrowserView::LoadFromMemory(std::string_view html) {
@@ -91,10 +227,10 @@ void BrowserView::LoadFromMemory(std::string_view html) {
     std::memcpy(document.data(), html.data(), html.size());
     static quint64 serial = 0;
     pending_ = QUrl(QString::fromLatin1(kScheme) + ":/plan/" + QString::number(++serial));
+    reshown_ = false;
     setReadyState(Loading);
     page()->load(pending_);
 }
-
 const QByteArray& BrowserView::MemoryDocument() const {
     return handler_->document;
 }
