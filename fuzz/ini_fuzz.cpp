@@ -40,6 +40,8 @@ std::string asRead(std::string_view value) {
         return {};
     s.erase(0, first);
     s.erase(s.find_last_not_of(" \t") + 1);
+    if (s.size() >= 2 && s.front() == s.back() && (s.front() == '"' || s.front() == '\''))
+        s = s.substr(1, s.size() - 2);
     return s.substr(0, kIniValueLimit);
 }
 

@@ -1,4 +1,6 @@
 #include "../config/config_file.h"
+#include "../config/password.h"
+#include "../core/atomic_file.h"
 #include "../core/interval.h"
 #include "../platform/application.h"
 #include "../platform/autostart.h"
@@ -20,6 +22,9 @@ void TForm1::FormCreate() {
             if (item->text() == "Programm mit Windows starten")
                 item->setChecked(true);
 
+    // A writer killed mid-write may have left a temporary file behind.
+    removeStaleTemporaries(configFilePath());
+    removeStaleTemporaries(passwordKeyPath());
     ConfigFile config;
 
     const QList<QAction*> intervalItems = {N1Stunde1, N30min1, N15min1, N5min1, N1min1, Nie1};
@@ -46,6 +51,8 @@ void TForm1::FormCreate() {
     ApplyStartTheme(config);
 
     FAutoSavePath = config.readText(Key::Auto);
+    if (!FAutoSavePath.empty())
+        removeStaleTemporaries(FAutoSavePath);
     FNotifyMode = static_cast<std::uint8_t>(config.readInt(Key::F5));
 
     Timer1Timer();

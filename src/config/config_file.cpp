@@ -14,7 +14,8 @@ std::filesystem::path configFilePath() {
     return userConfigFolder() / "mirvel.ini";
 }
 
-ConfigFile::ConfigFile() : ini_(configFilePath()), defaultFolder_(environment("APPDATA").empty()) {}
+ConfigFile::ConfigFile()
+    : ini_(configFilePath(), kConfigFileLimit), defaultFolder_(environment("APPDATA").empty()) {}
 
 std::string ConfigFile::readText(Key key) const {
     const KeySpec& s = spec(key);

@@ -1,5 +1,6 @@
 #include "password.h"
 
+#include "../core/atomic_file.h"
 #include "../core/file_bytes.h"
 #include "../core/user_folders.h"
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <sodium.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,7 +26,7 @@ void initSodium() {
 
 std::string machineId() {
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        auto id = readFileBytes(path);
+        auto id = readFileBytes(path, kSmallFileLimit);
         if (id && !id->empty())
             return *id;
     }
@@ -44,7 +46,15 @@ std::optional<Key> mixedKey(const std::string& secret) {
 }
 
 std::optional<Key> existingKey() {
-    auto secret = readFileBytes(passwordKeyPath());
+    const auto path = passwordKeyPath();
+    // Only a key file of this user's own counts; one that others could read
+    // is closed to them first.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return std::nullopt;
+    if ((st.st_mode & 077) != 0)
+        ::chmod(path.c_str(), 0600);
+    auto secret = readFileBytes(path, kSmallFileLimit);
     if (!secret)
         return std::nullopt;
     auto key = mixedKey(*secret);
@@ -59,15 +69,8 @@ Key createdKey() {
     std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all, ec);
     std::string secret(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(secret.data(), secret.size());
-    const std::string tmp = path.string() + ".new";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok =
-        fd >= 0 && ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
-    if (fd >= 0)
-        ok = ::fsync(fd) == 0 && ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    if (replaceFile(path, secret, 0600, ExistingFile::Replace)) {
+        sodium_memzero(secret.data(), secret.size());
         throw std::runtime_error("In " + path.string() + " kann nicht geschrieben werden");
     }
     Key key = *mixedKey(secret);

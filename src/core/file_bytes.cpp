@@ -1,9 +1,13 @@
 #include "file_bytes.h"
 
+#include "atomic_file.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mirvel {
@@ -30,38 +34,47 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
-    FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> readFileBytes(const std::filesystem::path& path, std::size_t limit) {
+    // Non-blocking: a FIFO in place of the file must not hang the program.
+    FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return std::string();
         return std::nullopt;
     }
-    std::string out;
-    char buf[65536];
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) > limit)
+        return std::nullopt;
+    std::string out(std::size_t(st.st_size), '\0');
+    std::size_t have = 0;
+    // The file may grow while it is read; a byte beyond the limit refuses it.
     for (;;) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (have == out.size())
+            out.resize(std::min(limit + 1, std::max<std::size_t>(out.size() * 2, 4096)));
+        ssize_t n = ::read(fd.get(), out.data() + have, out.size() - have);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return std::nullopt;
         if (n == 0)
-            return out;
-        out.append(buf, static_cast<std::size_t>(n));
+            break;
+        have += std::size_t(n);
+        if (have > limit)
+            return std::nullopt;
     }
+    out.resize(have);
+    return out;
 }
 
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
-    FileHandle fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) {
-        const int err = errno;
+    const ReplaceFailure failure = replaceFile(path, bytes, 0666);
+    if (failure.stage == ReplaceFailure::Create) {
         std::error_code ec;
         auto full = std::filesystem::absolute(path, ec);
         throw std::runtime_error("Datei \"" + (ec ? path : full).string() +
-                                 "\" kann nicht erstellt werden. " + std::strerror(err));
+                                 "\" kann nicht erstellt werden. " + std::strerror(failure.error));
     }
-    const bool written = writeAll(fd.get(), bytes);
-    if (!fd.close() || !written)
+    if (failure)
         throw std::runtime_error("Stream-Schreibfehler");
 }
 

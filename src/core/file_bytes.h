@@ -26,13 +26,20 @@ private:
 // Writes all bytes, going on after short writes and interruptions.
 bool writeAll(int fd, std::string_view bytes);
 
-// The whole file; the empty text for a missing file, nothing when the file
-// exists but cannot be read.
-std::optional<std::string> readFileBytes(const std::filesystem::path& path);
+// Size limits of the files the program reads.
+inline constexpr std::size_t kConfigFileLimit = 16 << 20;
+inline constexpr std::size_t kSmallFileLimit = 1 << 20; // theme and key files
 
-// Creates or empties the file and writes the bytes exactly. Throws
-// std::runtime_error with the file layer's messages: "Datei "<full path>"
-// kann nicht erstellt werden. <reason>" or "Stream-Schreibfehler".
+// The whole file; the empty text for a missing file, nothing when the file
+// exists but cannot be read, is no regular file (a folder, a FIFO, a device)
+// or holds more than `limit` bytes. Opening never blocks.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path,
+                                         std::size_t limit = kConfigFileLimit);
+
+// Replaces the file's content with the bytes exactly (replaceFile: never
+// half written; a new file gets the usual mode). Throws std::runtime_error
+// with the file layer's messages: "Datei "<full path>" kann nicht erstellt
+// werden. <reason>" or "Stream-Schreibfehler".
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace mirvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_bytes.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,13 +9,17 @@
 
 namespace mirvel {
 
-// An INI file on disk. Every call goes to the disk: reads see the last write
-// of any process, and a write replaces the file by rename so that a crash
-// never leaves half a file. A new file gets mode 0600, since it may hold a
-// protected password; an existing file keeps its mode.
+// An INI file on disk, opened for one handler: the file is read once, at the
+// first read, and every write goes to the disk at once (and into what this
+// object reads). A write replaces the file by rename so that a crash never
+// leaves half a file. A new file gets mode 0600, since it may hold a
+// protected password; an existing file keeps its mode. A file over `limit`
+// bytes, or one that is no regular file, reads as missing and is never
+// rewritten.
 class IniFile {
 public:
-    explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit IniFile(std::filesystem::path path, std::size_t limit = kConfigFileLimit)
+        : path_(std::move(path)), limit_(limit) {}
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -25,6 +31,9 @@ public:
 
 private:
     std::filesystem::path path_;
+    std::size_t limit_;
+    // The file's bytes once read: nothing inside for an unreadable file.
+    mutable std::optional<std::optional<std::string>> bytes_;
 };
 
 } // namespace mirvel

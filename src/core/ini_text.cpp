@@ -6,6 +6,8 @@ namespace mirvel {
 
 namespace {
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 struct Line {
     std::size_t begin; // offset of the first byte
     std::size_t end;   // offset of the line break (or of the end of the file)
@@ -14,7 +16,9 @@ struct Line {
 
 std::vector<Line> splitLines(std::string_view file) {
     std::vector<Line> lines;
-    std::size_t pos = 0;
+    // An editor's UTF-8 byte-order mark is not part of the first line; a
+    // write keeps it where it is.
+    std::size_t pos = file.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
     while (pos < file.size()) {
         std::size_t end = file.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) {
@@ -145,8 +149,13 @@ std::optional<std::string> iniRead(std::string_view file, std::string_view secti
     if (!loc.keyFound)
         return std::nullopt;
     const Line& line = lines[loc.keyLine];
-    auto entry = entryOf(file.substr(line.begin, line.end - line.begin));
-    return std::string(entry->value.substr(0, kIniValueLimit));
+    std::string_view value = entryOf(file.substr(line.begin, line.end - line.begin))->value;
+    // As the platform's profile reader: matching quotes around the whole
+    // value are not part of it.
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\''))
+        value = value.substr(1, value.size() - 2);
+    return std::string(value.substr(0, kIniValueLimit));
 }
 
 std::string iniWrite(std::string_view file, std::string_view section, std::string_view key,
@@ -171,7 +180,8 @@ std::string iniWrite(std::string_view file, std::string_view section, std::strin
         out.append(file.substr(loc.insertAt));
     } else {
         out.append(file);
-        if (!file.empty() && file.back() != '\n' && file.back() != '\r')
+        if (!file.empty() && file != kUtf8ByteOrderMark && file.back() != '\n' &&
+            file.back() != '\r')
             out.append(br);
         out.append("[");
         out.append(withoutLineBreaks(section));

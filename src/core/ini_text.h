@@ -9,7 +9,8 @@ namespace mirvel {
 // Private-profile rules on the bytes of an INI file, without touching the
 // disk: section and key names match without regard to ASCII case, the first
 // matching section and the first matching key in it count, blanks around
-// names and values are dropped.
+// names and values are dropped, and so are matching single or double quotes
+// around a whole value. A UTF-8 byte-order mark at the start is skipped.
 inline constexpr std::size_t kIniValueLimit = 2047;
 
 // The stored value cut to kIniValueLimit bytes, or nothing when the section

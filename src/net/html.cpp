@@ -12,7 +12,9 @@ namespace {
 
 struct Transfer {
     CURL* curl;
+    std::size_t limit;
     std::string body;
+    bool tooBig = false;
 };
 
 bool bodyWanted(long status) {
@@ -31,10 +33,18 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
         // Growing a large body by doubling copies it several times over.
         curl_off_t announced = -1;
         curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        if (announced > 0 && announced < (curl_off_t(1) << 31)) {
+        if (announced > curl_off_t(t->limit)) {
+            t->tooBig = true;
+            return 0;
+        }
+        if (announced > 0) {
             t->body.reserve(std::size_t(announced));
             adviseHugePages(t->body.data(), t->body.capacity());
         }
+    }
+    if (t->body.size() + size * count > t->limit) {
+        t->tooBig = true;
+        return 0;
     }
     t->body.append(data, size * count);
     return size * count;
@@ -59,7 +69,7 @@ std::string LadeUrl(std::string url, const FetchLimits& limits) {
                           "Pragma: no-cache"),
         curl_slist_free_all);
 
-    Transfer t{curl.get(), {}};
+    Transfer t{curl.get(), limits.bodyBytes, {}};
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_USERAGENT, "InetURL:/1.0");
@@ -71,6 +81,7 @@ std::string LadeUrl(std::string url, const FetchLimits& limits) {
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.totalSeconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
@@ -79,12 +90,14 @@ std::string LadeUrl(std::string url, const FetchLimits& limits) {
     CURLcode rc = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    // A redirection loop never reaches a final answer.
-    if (status == 0 || rc == CURLE_TOO_MANY_REDIRECTS)
+    // A redirection loop never reaches a final answer; a body over the limit
+    // is refused whole.
+    if (status == 0 || rc == CURLE_TOO_MANY_REDIRECTS || t.tooBig)
         return {};
     if (!bodyWanted(status))
         return "Status:" + std::to_string(status);
-    // A transfer cut short keeps what arrived.
+    // A transfer cut short (or still trickling when the time is up) keeps
+    // what arrived.
     return std::move(t.body);
 }
 

@@ -18,6 +18,14 @@ namespace {
 // renderer; the engine normally needs a few milliseconds.
 constexpr int kBlankPageWaitMs = 10000;
 
+// Spare capacity a buffer may keep between refreshes.
+constexpr std::size_t kSpareBytes = 1u << 20;
+
+void giveBackSpareMemory(std::string& buffer) {
+    if (buffer.capacity() > kSpareBytes && buffer.capacity() > 2 * buffer.size())
+        buffer.shrink_to_fit();
+}
+
 } // namespace
 
 void TForm1::Link(std::string& school, std::string& user, std::string& pwd,
@@ -49,6 +57,10 @@ void TForm1::MirvelAnzeigen() {
         showMessageBox(BoxKind::Plain, title, fromBytes(FPlan));
 
     HtmlAnzeigen(FPlan);
+    // The buffers are reused from one refresh to the next, but one big plan
+    // must not keep its memory for the rest of the run.
+    giveBackSpareMemory(FPlan);
+    giveBackSpareMemory(FViewBytes);
     if (!FAutoSavePath.empty())
         writeFileBytes(FAutoSavePath, FPlan);
 }

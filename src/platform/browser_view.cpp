@@ -225,6 +225,9 @@ void BrowserView::LoadFromMemory(std::string_view html) {
     QByteArray& document = handler_->document;
     document.resize(qsizetype(html.size()));
     std::memcpy(document.data(), html.data(), html.size());
+    // ... but not the memory of one big plan for the rest of the run.
+    if (document.capacity() > (1 << 20) && document.capacity() > 2 * document.size())
+        document.squeeze();
     static quint64 serial = 0;
     pending_ = QUrl(QString::fromLatin1(kScheme) + ":/plan/" + QString::number(++serial));
     reshown_ = false;

@@ -12,8 +12,9 @@
 namespace mirvel {
 
 void TForm1::ThemeLaden(const QString& fileName) {
-    // A missing or unreadable file reads as empty: every slot black.
-    const IniFile file(toBytes(fileName));
+    // A missing or unreadable file reads as empty: every slot black; so does
+    // anything that is no regular file of a theme's size.
+    const IniFile file(toBytes(fileName), kSmallFileLimit);
     for (const ThemeKey& k : kThemeFileKeys)
         StyleManager1.setColor(k.slot,
                                parseIntText(file.read(k.section, k.key).value_or("")).value_or(0));

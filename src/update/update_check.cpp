@@ -8,7 +8,7 @@
 namespace mirvel {
 
 void TForm1::UpdateCheck() {
-    const std::string body = LadeUrl(deploymentSetting(Deployment::VersionUrl));
+    const std::string body = LadeUrl(deploymentSetting(Deployment::VersionUrl), kVersionFileLimits);
     ConfigFile config;
     if (!namesNewerRelease(body))
         return;

@@ -98,12 +98,12 @@ TEST_F(Config, PasswordThatDoesNotOpenReadsAsEmptySoTheDefaultApplies) {
           Case{"too_short", std::string(kProtectedMarker) + "AAAA"},
           Case{"marker_alone", std::string(kProtectedMarker)}}) {
         store("[access]\npwd=" + c.stored + "\n");
-        EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q") << c.name;
+        EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Pwd), "q") << c.name;
     }
 
     store("[access]\npwd=" + sealed + "\n");
     std::filesystem::remove(passwordKeyPath());
-    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q") << "key file gone";
+    EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Pwd), "q") << "key file gone";
 
     // The next save seals with a fresh key.
     config.writeText(Key::Pwd, "neu");
@@ -114,6 +114,28 @@ TEST_F(Config, KeyFileIsTheOwnersAlone) {
     ConfigFile().writeText(Key::Pwd, "geheim");
     auto perms = std::filesystem::status(passwordKeyPath()).permissions();
     EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(Config, KeyFileOpenToOthersIsClosedAndOneOfAnotherUserIsNotUsed) {
+    ConfigFile config;
+    config.writeText(Key::Pwd, "geheim");
+    ::chmod(passwordKeyPath().c_str(), 0644);
+    EXPECT_EQ(config.readText(Key::Pwd), "geheim");
+    EXPECT_EQ(std::filesystem::status(passwordKeyPath()).permissions(),
+              std::filesystem::perms(0600));
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the key file away needs root";
+    ASSERT_EQ(::chown(passwordKeyPath().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
+}
+
+TEST_F(Config, KeyFileThatIsNoFileOfAKeysSizeReadsAsMissing) {
+    ConfigFile config;
+    config.writeText(Key::Pwd, "geheim");
+    std::filesystem::remove(passwordKeyPath());
+    std::filesystem::create_symlink("/dev/zero", passwordKeyPath());
+    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
 }
 
 TEST_F(Config, EmptyPasswordStaysEmpty) {

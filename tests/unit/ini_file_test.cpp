@@ -1,3 +1,4 @@
+#include "core/atomic_file.h"
 #include "core/file_bytes.h"
 #include "core/ini_file.h"
 #include "support/temp_dir.h"
@@ -91,6 +92,37 @@ TEST(IniFile, UnreadableFileIsNotReplacedByTheNewKeyAlone) {
     EXPECT_EQ(IniFile(dir / "mirvel.ini").read("access", "user"), "anna");
 }
 
+TEST(IniFile, ReadOnlyFileStaysRefusedEvenForRoot) {
+    TempDir dir;
+    writeFile(dir / "mirvel.ini", "[prefs]\nint=5\n");
+    ::chmod((dir / "mirvel.ini").c_str(), 0444);
+    EXPECT_TRUE(refused(dir / "mirvel.ini"));
+    EXPECT_EQ(readFileBytes(dir / "mirvel.ini"), "[prefs]\nint=5\n");
+    EXPECT_EQ(modeOf(dir / "mirvel.ini"), 0444u);
+}
+
+TEST(IniFile, FileOverTheLimitReadsAsMissingAndIsNeverRewritten) {
+    TempDir dir;
+    const std::string big = "[prefs]\nint=5\n" + std::string(kConfigFileLimit, '\n');
+    writeFile(dir / "mirvel.ini", big);
+    EXPECT_EQ(IniFile(dir / "mirvel.ini").read("prefs", "int"), std::nullopt);
+    EXPECT_TRUE(refused(dir / "mirvel.ini"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "mirvel.ini"), big.size());
+}
+
+TEST(IniFile, OneObjectReadsTheFileOnceAndSeesItsOwnWrites) {
+    TempDir dir;
+    writeFile(dir / "mirvel.ini", "[prefs]\nint=5\n");
+    IniFile ini(dir / "mirvel.ini");
+    EXPECT_EQ(ini.read("prefs", "int"), "5");
+    writeFile(dir / "mirvel.ini", "[prefs]\nint=6\n");
+    EXPECT_EQ(ini.read("prefs", "int"), "5") << "read once per handler";
+    ini.write("prefs", "opens", "0");
+    EXPECT_EQ(ini.read("prefs", "int"), "6") << "a write merges with the file on disk";
+    EXPECT_EQ(ini.read("prefs", "opens"), "0");
+    EXPECT_EQ(IniFile(dir / "mirvel.ini").read("prefs", "int"), "6") << "a new handler reads anew";
+}
+
 TEST(IniFile, KilledWriterNeverLeavesHalfAFile) {
     TempDir dir;
     const auto path = dir / "mirvel.ini";
@@ -113,6 +145,13 @@ TEST(IniFile, KilledWriterNeverLeavesHalfAFile) {
         EXPECT_FALSE(value->empty());
         EXPECT_EQ(value->find_first_not_of("0123456789"), std::string::npos) << *value;
     }
+    // Temporaries never carry a name for long; the next start takes away
+    // any that a kill left behind.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        std::filesystem::last_write_time(e.path(), std::filesystem::file_time_type::clock::now() -
+                                                       std::chrono::hours(1));
+    removeStaleTemporaries(path);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 } // namespace

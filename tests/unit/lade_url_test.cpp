@@ -90,14 +90,30 @@ TEST_F(Fetch, AnswersOtherThan200Or302BecomeTheirStatus) {
         EXPECT_EQ(LadeUrl(http.url(c.path)), c.result) << c.path;
 }
 
-TEST(FetchLarge, HundredMegabyteBodyArrivesWhole) {
-    const std::string body(100u << 20, 'p');
+TEST(FetchLarge, BodyUpToTheLimitArrivesWholeAndOneByteMoreIsRefused) {
+    const std::size_t limit = FetchLimits{}.bodyBytes;
+    const std::string body(limit, 'p');
     LoopbackServer http;
-    http.server.Get("/huge", [&](const httplib::Request&, httplib::Response& res) {
+    http.server.Get("/limit", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(body, "text/html");
     });
+    http.server.Get("/over", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body + "p", "text/html");
+    });
+    // Without a length announced, the refusal comes as the bytes arrive.
+    http.server.Get("/over-chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/html", [&](size_t offset, httplib::DataSink& sink) {
+            const std::size_t n = std::min<std::size_t>(1 << 20, limit + 1 - offset);
+            sink.write(body.data(), n);
+            if (offset + n == limit + 1)
+                sink.done();
+            return true;
+        });
+    });
     http.start();
-    EXPECT_EQ(LadeUrl(http.url("/huge")).size(), body.size());
+    EXPECT_EQ(LadeUrl(http.url("/limit")).size(), limit);
+    EXPECT_EQ(LadeUrl(http.url("/over")), "");
+    EXPECT_EQ(LadeUrl(http.url("/over-chunked")), "");
 }
 
 TEST_F(Fetch, FollowsRedirectionsButNotALoop) {
@@ -129,6 +145,21 @@ TEST(FetchFailure, SilentServerEndsAfterTheStallTime) {
         ::recv(fd, &c, 1, 0); // until the client gives up
     });
     EXPECT_EQ(LadeUrl(silent.url(), FetchLimits{5, 1}), "");
+}
+
+TEST(FetchFailure, TricklingServerEndsAtTheTotalTime) {
+    RawServer slow([](int fd) {
+        RawServer::readRequest(fd);
+        RawServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+        // Two bytes a second: never a stall, never an end.
+        for (int i = 0; i < 600; ++i) {
+            if (::send(fd, "ab", 2, MSG_NOSIGNAL) != 2)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+    const std::string got = LadeUrl(slow.url(), FetchLimits{5, 5, 1});
+    EXPECT_LT(got.size(), 100000u);
 }
 
 TEST(FetchFailure, BodyCutOffKeepsWhatArrived) {

@@ -207,8 +207,13 @@ TEST_F(HostilePage, NoRefreshFrameOrLinkReachesALocalFile) {
         const QUrl after(QString::fromStdString(home.url("/after")));
         view.Navigate(after);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !complete.isEmpty() && complete.last()[0].toUrl() == after; }, kWaitMs))
+            [&] {
+                return std::any_of(complete.begin(), complete.end(),
+                                   [&](const auto& args) { return args[0].toUrl() == after; });
+            },
+            kWaitMs))
             << c.name;
+
         for (const auto& args : complete)
             EXPECT_TRUE(BrowserView::navigationAllowed(args[0].toUrl())) << c.name;
         for (const auto& item : view.page()->history()->items())

@@ -101,7 +101,7 @@ const FaultCase kFaults[] = {
          });
      },
      kDocument},
-    {"hundred_megabytes",
+    {"hundred_megabytes_over_the_limit",
      [](FaultyService& s, const std::string& page) {
          serveHttp(s, [page](httplib::Server& h) {
              h.Get("/cgi-bin/supp.pl", [page](const httplib::Request&, httplib::Response& res) {
@@ -109,7 +109,7 @@ const FaultCase kFaults[] = {
              });
          });
      },
-     kDocument},
+     std::string(kEmptyPlanPage)},
 };
 
 class Fault : public WindowTest, public testing::WithParamInterface<FaultCase> {};
@@ -135,6 +135,21 @@ TEST_P(Fault, RefreshEndsWithAPlanAndTheNextOneWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Service, Fault, testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A big plan leaves no big buffers behind once a small one replaces it.
+TEST_F(Fault, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
+    TForm1 form(*Application::instance());
+    const std::string small = page;
+    page = "<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
+           "<!-- Supplierungen Ende -->";
+    form.Aktualisieren1Click();
+    ASSERT_GT(form.FPlan.size(), 40u << 20);
+    page = small;
+    form.Aktualisieren1Click();
+    ASSERT_EQ(form.FPlan, kDocument);
+    EXPECT_LT(form.FPlan.capacity(), 1u << 20);
+    EXPECT_LT(form.WebBrowser1->MemoryDocument().capacity(), 1 << 20);
+}
 
 // The program's own time-outs, not a test's: a server that takes the
 // request and never answers is given up after 30 s without data.

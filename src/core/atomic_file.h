@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace mirvel {
+
+// Why a replacement failed, with the errno of the step that failed.
+struct ReplaceFailure {
+    enum Stage { None, Create, Write } stage = None;
+    int error = 0;
+    explicit operator bool() const { return stage != None; }
+};
+
+// Replaces the file's content with the bytes so that a crash at any moment
+// leaves either the old or the new content whole, and no named temporary
+// file: the bytes go to an unnamed file in the same folder, which takes the
+// name only when complete. A symbolic link stays a link and its target is
+// replaced. A new file gets `mode` (masked by the umask). Something that is
+// not a regular file is refused (Create, EACCES) and left alone.
+enum class ExistingFile {
+    // The user's file: it keeps its mode, and one that its mode or rights
+    // make read-only is refused.
+    Respect,
+    // The program's own file: replaced whatever its mode, and gets `mode`.
+    Replace,
+};
+ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                           ExistingFile existing = ExistingFile::Respect);
+
+// Removes temporary files of ours that a killed writer may have left beside
+// `path` (its name, a dot and six letters or digits), once they are old
+// enough that no running writer can still own them.
+void removeStaleTemporaries(const std::filesystem::path& path);
+
+} // namespace mirvel
