@@ -14,8 +14,9 @@ int main(int argc, char** argv) {
     mirvel::TForm2 form2(form1, application);
     form1.setOptionsDialog(&form2);
     application.Tag = 1;
-    // Without any tray the window is the only way in; it shows at once.
-    if (application.ShowMainForm || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        form1.ShowRisen();
+    else if (application.ShowMainForm)
         form1.show();
     return application.exec();
 }

@@ -31,9 +31,23 @@ void Application::guarded(const std::function<void()>& handler) const {
     }
 }
 
+bool Application::event(QEvent* event) {
+    // A session save only asks for data (commitDataRequest), which every
+    // command has stored already. The end of the session comes as a quit
+    // that the program did not start itself.
+    if (event->type() == QEvent::Quit && !ownQuit_) {
+        terminated_ = true;
+        emit sessionEnded();
+    }
+    return QApplication::event(event);
+}
+
 void Application::Terminate() {
     terminated_ = true;
+    // The platform delivers the quit it is asked for at once, inside quit().
+    ownQuit_ = true;
     quit();
+    ownQuit_ = false;
 }
 
 } // namespace mirvel

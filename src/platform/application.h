@@ -9,6 +9,7 @@ namespace mirvel {
 // The application object: title, whether the main window is shown when the
 // message loop starts, the start-up flag, and the standard error box.
 class Application : public QApplication {
+    Q_OBJECT
 public:
     Application(int& argc, char** argv);
 
@@ -38,8 +39,17 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+signals:
+    // The desktop session really ends (not a session save): the platform
+    // asks the program to quit. The program is ending when this comes.
+    void sessionEnded();
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
     bool terminated_ = false;
+    bool ownQuit_ = false;
 };
 
 } // namespace mirvel

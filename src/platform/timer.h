@@ -26,6 +26,8 @@ public:
     void setSuspended(bool suspended);
     // Whether ticks come: enabled, an interval above 0, not suspended.
     bool isRunning() const { return timer_.isActive(); }
+    // Milliseconds to the next tick; -1 when none comes.
+    int remainingMs() const { return timer_.remainingTime(); }
 
 signals:
     void OnTimer();

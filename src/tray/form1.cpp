@@ -58,7 +58,7 @@ TForm1::TForm1(Application& application)
     connect(WebBrowser1, &BrowserView::NewWindow2, this, &TForm1::WebBrowser1NewWindow2);
     connect(WebBrowser1, &BrowserView::NavigateComplete2, this,
             &TForm1::WebBrowser1NavigateComplete2);
-    connect(&application_, &QGuiApplication::commitDataRequest, this, &TForm1::SessionEnd);
+    connect(&application_, &Application::sessionEnded, this, &TForm1::SessionEnd);
 
     application_.guarded([this] { FormCreate(); });
 }

@@ -53,6 +53,8 @@ public:
     void JvNavPaneToolPanel1Close();
     // The slide.
     void TrayMouseMove();
+    // Shows the window in the risen state where there is no tray to point at.
+    void ShowRisen();
     void Timer2Timer();
     void Timer3Timer();
     void Timer4Timer();
@@ -130,6 +132,8 @@ private:
     // The bytes handed to the view, kept so that their memory is reused.
     std::string FViewBytes;
     bool sessionEnding_ = false;
+    // Shown by ShowRisen: there is no tray icon to bring the window back.
+    bool withoutTray_ = false;
     Application& application_;
 };
 

@@ -24,6 +24,19 @@ void TForm1::TrayMouseMove() {
     Timer2->setEnabled(true);
 }
 
+void TForm1::ShowRisen() {
+    // Without a tray the window is the only way in. It shows up, as if it
+    // had just risen onto the line of its bottom edge, so the pointer watch
+    // treats it as any risen window instead of sliding it towards line 0.
+    FShown = height();
+    FAnchorY = y() + height();
+    withoutTray_ = true;
+    show();
+    Timer2->setEnabled(false);
+    Timer4->setEnabled(false);
+    Timer3->setEnabled(true);
+}
+
 void TForm1::Timer2Timer() {
     const SlideStep step = slideInStep(FShown, height());
     if (step.finished) {
@@ -38,7 +51,9 @@ void TForm1::Timer4Timer() {
     const SlideStep step = slideOutStep(FShown);
     if (step.finished) {
         Timer4->setEnabled(false);
-        Timer3->setEnabled(false);
+        // With a tray, pointing at the icon brings the window back; without
+        // one, pointing at what is left of it on the screen does.
+        Timer3->setEnabled(withoutTray_);
     }
     FShown = step.shown;
     move(x(), FAnchorY - FShown);

@@ -12,6 +12,9 @@ mkdir -p "$artifacts"
 source "$(dirname "$0")/session.sh"
 trap session_cleanup EXIT
 start_display || exit 1
+# A compositor, so that the alert's fading shows on the screen.
+xcompmgr >"$work/xcompmgr.log" 2>&1 &
+pids+=($!)
 start_tray || exit 1
 start_service || exit 1
 prepare_program
@@ -22,7 +25,7 @@ check() {
     local name=$1
     shift
     if "$@"; then
-        echo "ok: $name"
+        echo "ok: $name (${SECONDS} s)"
         passed=$((passed + 1))
     else
         echo "FAILED: $name"
@@ -34,7 +37,7 @@ check() {
 ini_has() { grep -qx "$1" "$ini" 2>/dev/null; }
 # xwininfo of a window; nothing for no window (xwininfo without one would
 # wait for a click).
-win_info() { [ -n "$1" ] && timeout 5 xwininfo -id "$1"; }
+win_info() { [ -n "$1" ] && timeout 5 xwininfo -id "$@"; }
 # The main window: the visible "Mirvel" window 434 pixels wide.
 main_window() {
     local w
@@ -77,15 +80,58 @@ alert_at_corner() {
         [ "$(awk '/Height:/ {print $2}' <<<"$geo")" = 76 ]
 }
 program_gone() { ! kill -0 "$program" 2>/dev/null; }
+# The program's open popup menus: its override-redirect windows other than
+# the tray icon's.
+menu_windows() {
+    local w info
+    for w in $(xdotool search --onlyvisible --classname mirvel 2>/dev/null); do
+        info=$(win_info "$w" -all 2>/dev/null) || continue
+        grep -q 'Override Redirect State: yes' <<<"$info" &&
+            [ "$(awk '/Width:/ {print $2}' <<<"$info")" -gt 40 ] && echo "$w"
+    done
+}
+menus_open() { menu_windows | wc -l; }
+menu_open() { [ "$(menus_open)" -ge "${1:-1}" ]; }
 # Pointing at the icon starts the window's rise from the pointer's height;
 # without a window manager nothing keeps the tray above it, so the click
 # waits until the window has risen off the icon.
 open_tray_menu() {
+    # Without a window manager an alert covers the tray; it holds while the
+    # pointer is on it.
+    if [ -n "$(alert_window)" ]; then
+        xdotool mousemove 300 300
+        wait_for 150 eval '[ -z "$(alert_window)" ]'
+    fi
     read -r ix iy < <(icon_center)
     xdotool mousemove "$ix" "$iy"
-    sleep 1.5
-    xdotool click 3
-    sleep 0.8
+    wait_for 100 rests_on "$iy"
+    # A click that comes while a window closes may find no menu to open.
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool click 3
+        wait_for 30 menu_open && return 0
+    done
+}
+# "Programm beenden", the menu's last item, chosen with the pointer: keys
+# sent right after a dialog closed may reach no menu yet.
+end_program() {
+    open_tray_menu
+    eval "$(xdotool getwindowgeometry --shell "$(menu_windows | head -n1)" 2>/dev/null)"
+    xdotool mousemove $((X + 40)) $((Y + HEIGHT - 8))
+    xdotool click 1
+    wait_for 100 program_gone
+}
+open_submenu() {
+    xdotool key "$@" Right
+    wait_for 100 menu_open 2
+}
+# Every opacity the alert window takes, as the compositor is told of it.
+spy_opacity() {
+    xprop -spy -id "$1" _NET_WM_WINDOW_OPACITY >"$work/opacity.log" 2>&1 &
+    pids+=($!)
+}
+faded_partly() {
+    grep -o '= [0-9]*' "$work/opacity.log" 2>/dev/null | awk '$2 > 0 && $2 < 4294967295 {ok = 1} END {exit !ok}'
 }
 
 # --- first start: the configuration is created and the icon enters the tray
@@ -98,14 +144,15 @@ check "the window stays hidden at start" eval '! window_visible'
 # --- pointing at the icon: the window rises until its bottom edge rests on
 # the pointer's height
 check "the welcome alert greets the new user" wait_for 50 alert_at_corner
+spy_opacity "$(alert_window)"
 # Without a window manager the work area is the whole screen, so the alert
 # covers the tray: wait until it has faded out.
 check "the welcome alert fades out" wait_for 100 eval '[ -z "$(alert_window)" ]'
+check "the fading goes through partial opacity" faded_partly
 point_at_icon
 anchor=$iy
 check "pointing at the icon shows the window" wait_for 50 window_visible
 check "the window rests on the pointer's height" wait_for 50 rests_on "$anchor"
-sleep 0.5
 import -window root "$artifacts/window.png" 2>/dev/null
 check "the window has no taskbar entry" no_taskbar_entry
 
@@ -128,31 +175,26 @@ check "the icon returns when the tray host restarts" wait_for 100 icon_in_tray
 
 # --- the interval menu: "Automatisch aktualisieren", "5 min"
 open_tray_menu
-xdotool key Down Down Down Right
-sleep 0.4
+open_submenu Down Down Down
 xdotool key Down Down Down Return
 check "choosing 5 min stores 300000" wait_for 50 ini_has "int=300000"
 
 # --- "Programm beenden"
-open_tray_menu
-xdotool key Up Return
-check "the program ends" wait_for 100 program_gone
+check "the program ends" end_program
 check "the interval is kept" ini_has "int=300000"
 check "the icon leaves the tray" wait_for 50 eval '! icon_in_tray'
 
-# --- the desktop alert as refresh notice, with a compositor for the fading
-xcompmgr >"$work/xcompmgr.log" 2>&1 &
-pids+=($!)
+# --- the desktop alert as refresh notice
 sed -i 's/^\[prefs\]$/[prefs]\nF5=2/' "$ini"
 printf '[save]\nauto=%s\n' "$work/plan.html" >>"$ini"
 start_program
 wait_for 200 icon_in_tray
-sleep 2 # the first refresh, which is never announced, ends start-up
+# The first refresh, which is never announced, ends start-up.
+check "the first refresh saves the plan" wait_for 200 test -s "$work/plan.html"
 check "no welcome at the second start" eval '[ -z "$(alert_window)" ]'
 open_tray_menu
 xdotool key Down Down Return
 check "a refresh shows the alert in the corner" wait_for 50 alert_at_corner
-sleep 0.3
 import -window root "$artifacts/alert.png" 2>/dev/null
 
 # --- the options dialog from the tray menu: a new class, saved with Enter
@@ -171,9 +213,7 @@ xdotool type 7b
 xdotool key Return
 check "Enter saves and the next plan is the new class's" wait_for 100 grep -q 'Klasse 7b' "$work/plan.html"
 check "the class is stored" ini_has "class=7b"
-open_tray_menu
-xdotool key Up Return
-wait_for 100 program_gone
+check "the program ends" end_program
 
 # --- a version file naming release 9 brings the update notice
 notice_window() {
@@ -191,6 +231,21 @@ eval "$(xdotool getwindowgeometry --shell "$(notice_window)" 2>/dev/null)"
 xdotool mousemove $((X + 116 + 43)) $((Y + 95 + 12)) click 1
 check "kein Bedarf puts the notice away" wait_for 50 eval '[ -z "$(notice_window)" ]'
 check "the program goes on" eval '! program_gone'
+check "the program ends" end_program
+
+# --- without a tray host the window shows at once, risen where it was
+# placed, and the slide works from there
+kill "$tray_pid"
+wait_for 50 eval '! tray_panel'
+xdotool mousemove 1000 400
+start_program
+check "without a tray the window shows at once" wait_for 200 window_visible
+top=$(window_top)
+check "it shows risen, on the screen" eval '[ "$top" -ge 0 ]'
+xdotool mousemove 300 500
+check "leaving it lets it sink below its bottom edge" wait_for 50 below_line $((top + 610))
+xdotool mousemove 1000 795
+check "pointing at what shows brings it back up" wait_for 50 eval '[ "$(window_top)" = "$top" ]'
 
 echo "e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -85,6 +85,5 @@ icon_center() {
 point_at_icon() {
     read -r ix iy < <(icon_center)
     xdotool mousemove "$ix" "$iy"
-    sleep 0.3
     xdotool mousemove -- $((ix - 1)) "$iy"
 }

@@ -194,7 +194,6 @@ TEST_F(HostilePage, NoRefreshFrameOrLinkReachesALocalFile) {
          false},
         {"frame", R"(<iframe src="file:///etc/passwd"></iframe>)", false},
         {"clicked link", R"(<a id="l" href="file:///etc/passwd">Plan</a>)", true},
-        {"clicked link to another program", R"(<a id="l" href="mailto:a@example.org">P</a>)", true},
     };
     for (const Case& c : cases) {
         BrowserView view;

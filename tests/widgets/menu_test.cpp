@@ -140,12 +140,16 @@ TEST_F(Menu, ProgramEndStoresTheIntervalInForce) {
     EXPECT_TRUE(Application::instance()->Terminated());
 }
 
+// The session manager ends a session by telling the application to quit;
+// a session save alone (commitDataRequest) leaves the program running.
 TEST_F(Menu, SessionEndWritesNothing) {
     TForm1 form(*Application::instance());
+    form.show();
     form.Timer1->setInterval(900000);
-    form.SessionEnd();
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(Application::instance(), &quit);
     EXPECT_TRUE(Application::instance()->Terminated());
-    form.close();
+    EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(stored("prefs", "int"), "1800000");
 }
 

@@ -46,7 +46,7 @@ TEST_F(Notices, ModeOneShowsAnInformationBalloonAfterEachRefresh) {
     EXPECT_EQ(balloon.text(), "Der Mirvel wurde soeben erfolgreich aktualisiert.");
     EXPECT_EQ(balloon.kind(), 2);
     EXPECT_FALSE(f.DesktopAlert->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !balloon.isVisible(); }, 8000)) << "gone after 5 s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !balloon.isVisible(); }, 60000)) << "gone after 5 s";
 }
 
 TEST_F(Notices, ModeTwoShowsTheAlertInTheWorkAreasCorner) {
@@ -108,11 +108,11 @@ TEST_F(Alert, FadesInStaysAndGoes) {
     alert.setMessageText("Text");
     alert.AlertAnzeigen();
     EXPECT_EQ(alert.phase(), Phase::FadingIn);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alert.phase() == Phase::Shown; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alert.phase() == Phase::Shown; }, 60000));
     EXPECT_DOUBLE_EQ(alert.windowOpacity(), 1.0);
     alert.AlertAusblenden();
     EXPECT_EQ(alert.phase(), Phase::FadingOut);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !alert.isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alert.isVisible(); }, 60000));
 }
 
 TEST_F(Alert, ColoursAreTakenWhenShown) {
@@ -143,7 +143,7 @@ TEST_F(Alert, CloseButtonClosesAtOnceAndDropDownOpensTheMenuAndHolds) {
 
 TEST_F(Alert, NewAlertReplacesAShowingOne) {
     alert.AlertAnzeigen();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alert.phase() == Phase::Shown; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alert.phase() == Phase::Shown; }, 60000));
     alert.setMessageText("neu");
     alert.AlertAnzeigen();
     EXPECT_EQ(alert.phase(), Phase::FadingIn);

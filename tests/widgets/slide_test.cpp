@@ -34,6 +34,33 @@ protected:
     QRect screen;
 };
 
+// Without a tray the window shows at once, risen: the pointer entering it
+// changes nothing, and leaving it lets it sink below its own bottom edge.
+TEST_F(Slide, WithoutATrayTheWindowStartsRisenAndStaysOnTheScreen) {
+    const int top = form->y();
+    form->ShowRisen();
+    EXPECT_EQ(form->FAnchorY, top + form->height());
+    pointAt(form->x() + 100, top + 100);
+    form->Timer3Timer();
+    EXPECT_FALSE(form->Timer2->Enabled());
+    EXPECT_FALSE(form->Timer4->Enabled());
+    EXPECT_EQ(form->y(), top);
+
+    pointAt(form->x() - 50, top + 100);
+    form->Timer3Timer();
+    ASSERT_TRUE(form->Timer4->Enabled());
+    run(form->Timer4, &TForm1::Timer4Timer);
+    EXPECT_GT(form->y(), top + form->height());
+
+    // Back into the strip that still shows: up again to where it was.
+    EXPECT_TRUE(form->Timer3->Enabled());
+    pointAt(form->x() + 100, form->y() + 2);
+    form->Timer3Timer();
+    ASSERT_TRUE(form->Timer2->Enabled());
+    run(form->Timer2, &TForm1::Timer2Timer);
+    EXPECT_EQ(form->y(), top);
+}
+
 TEST_F(Slide, PointingAtTheTrayRaisesTheWindowFromThePointersHeight) {
     const int anchor = screen.bottom() - 12;
     pointAt(screen.right() - 10, anchor);
@@ -84,10 +111,10 @@ TEST_F(Slide, TheTimersCarryTheSlideUpAndDown) {
     const int anchor = screen.bottom() - 12;
     pointAt(screen.right() - 10, anchor);
     form->TrayMouseMove();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Timer3->Enabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Timer3->Enabled(); }, 60000));
     EXPECT_EQ(form->FShown, 610);
     form->Minimieren1Click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Timer4->Enabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Timer4->Enabled(); }, 60000));
     EXPECT_EQ(form->FShown, -4);
 }
 

@@ -8,33 +8,30 @@
 namespace mirvel {
 namespace {
 
-// Milliseconds from now to the timer's next tick.
-qint64 untilTick(Timer& timer) {
+// Only lower bounds on time: a busy machine can make a wait longer, never
+// shorter, so none of these can fail for load.
+void waitAtLeast(int ms) {
     QElapsedTimer clock;
     clock.start();
-    QSignalSpy spy(&timer, &Timer::OnTimer);
-    spy.wait(5000);
-    return clock.elapsed();
+    (void)QTest::qWaitFor([&] { return clock.elapsed() >= ms; }, ms * 100);
 }
 
-// Margins are wide: a kept period ticks about 400 ms after the change, a
-// restarted one never before 1000 ms, however busy the machine is.
+// A kept period has at most 8 s of its 10 s left after 2 s; a restarted one
+// has all of it, less what passes between two lines.
 TEST(Timer, SameIntervalKeepsThePeriodAndAnotherRestartsIt) {
-    Timer timer(1000, true);
-    QTest::qWait(600);
-    timer.setInterval(1000);
-    EXPECT_LT(untilTick(timer), 900) << "same interval restarted the period";
-
-    QTest::qWait(600);
-    timer.setInterval(1001);
-    EXPECT_GE(untilTick(timer), 950) << "new interval kept the old period";
+    Timer timer(10000, true);
+    waitAtLeast(2000);
+    timer.setInterval(10000);
+    EXPECT_LE(timer.remainingMs(), 8000) << "same interval restarted the period";
+    timer.setInterval(10001);
+    EXPECT_GT(timer.remainingMs(), 9000) << "new interval kept the old period";
 }
 
 TEST(Timer, EnablingARunningTimerChangesNothing) {
-    Timer timer(1000, true);
-    QTest::qWait(600);
+    Timer timer(10000, true);
+    waitAtLeast(2000);
     timer.setEnabled(true);
-    EXPECT_LT(untilTick(timer), 900);
+    EXPECT_LE(timer.remainingMs(), 8000);
 }
 
 TEST(Timer, ZeroIntervalOrDisabledGivesNoTicks) {
@@ -45,7 +42,7 @@ TEST(Timer, ZeroIntervalOrDisabledGivesNoTicks) {
     timer.setEnabled(false);
     EXPECT_FALSE(timer.isRunning());
     QSignalSpy spy(&timer, &Timer::OnTimer);
-    QTest::qWait(100);
+    waitAtLeast(100);
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(timer.Interval(), 20);
 }
@@ -57,16 +54,22 @@ TEST(Timer, StoppedInsideItsTickFiresNoMore) {
         ++ticks;
         timer.setEnabled(false);
     });
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 60000));
+    waitAtLeast(200);
     EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(timer.isRunning());
 }
 
+// However long the wait, a 1 ms timer ticks at most once in about 15 ms
+// (coarse timers may come 5 % early).
 TEST(Timer, ShortPeriodsRunAtFifteenMilliseconds) {
+    QElapsedTimer clock;
+    clock.start();
     Timer timer(1, true);
     QSignalSpy spy(&timer, &Timer::OnTimer);
-    QTest::qWait(300);
-    EXPECT_LE(spy.count(), 21) << "a 1 ms timer must not tick every millisecond";
-    EXPECT_GE(spy.count(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 10; }, 60000));
+    EXPECT_LE(spy.count(), clock.elapsed() / 14 + 1)
+        << "a 1 ms timer must not tick every millisecond";
 }
 
 } // namespace
