@@ -26,11 +26,12 @@ bool ourTemporaryName(const std::string& name, const std::string& base) {
     return true;
 }
 
-// An unnamed file in the folder, or, where the file system cannot make one,
-// a named one (`named` then holds its name).
-int openTemporary(const std::filesystem::path& folder, const std::string& base,
+// An unnamed file in the folder, made with `mode` less the umask, or, where
+// the file system cannot make one, a named one of mode 0600 (`named` then
+// holds its name).
+int openTemporary(const std::filesystem::path& folder, const std::string& base, mode_t mode,
                   std::string& named) {
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return fd;
     named = (folder / (base + ".XXXXXX")).string();
@@ -83,17 +84,13 @@ ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view b
     const std::string base = target.filename().string();
 
     std::string named;
-    FileHandle fd(openTemporary(folder, base, named));
+    FileHandle fd(openTemporary(folder, base, newMode, named));
     if (fd.get() < 0)
         return {ReplaceFailure::Create, errno};
-    mode_t mode = old.st_mode & 07777;
-    if (!exists || !respect) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = newMode & ~mask;
-    }
+    // A new file has its mode from the creation (the umask is never changed:
+    // other threads create files too).
     ReplaceFailure failure;
-    if (::fchmod(fd.get(), mode) != 0)
+    if ((exists || !respect) && ::fchmod(fd.get(), respect ? (old.st_mode & 07777) : newMode) != 0)
         failure = {ReplaceFailure::Create, errno};
     else if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
         failure = {ReplaceFailure::Write, errno};

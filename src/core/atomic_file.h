@@ -16,7 +16,7 @@ struct ReplaceFailure {
 // leaves either the old or the new content whole, and no named temporary
 // file: the bytes go to an unnamed file in the same folder, which takes the
 // name only when complete. A symbolic link stays a link and its target is
-// replaced. A new file gets `mode` (masked by the umask). Something that is
+// replaced. A new file gets `mode` less the umask. Something that is
 // not a regular file is refused (Create, EACCES) and left alone.
 enum class ExistingFile {
     // The user's file: it keeps its mode, and one that its mode or rights
