@@ -1,5 +1,6 @@
 // A write into any file changes the written key to the new value and leaves
-// every other key reading as before.
+// every other key reading as before; reading all values in one pass agrees
+// with reading them one by one.
 //
 // Input: a byte choosing the section, one choosing the key, the length of the
 // value, the value, and the rest is the file.
@@ -56,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view value(reinterpret_cast<const char*>(data) + 3, valueSize);
     const std::string_view file(reinterpret_cast<const char*>(data) + 3 + valueSize,
                                 size - 3 - valueSize);
+
+    // The one-pass reading of a whole file finds what the single reads find.
+    const IniValues values(file);
+    for (std::string_view s : kSections)
+        for (std::string_view k : kKeys)
+            MIRVEL_FUZZ_CHECK(values.find(s, k) == iniRead(file, s, k));
 
     const std::string written = iniWrite(file, section, key, value);
     for (std::string_view s : kSections) {

@@ -10,11 +10,13 @@
 namespace mirvel {
 
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
-    if (!bytes_)
-        bytes_ = readFileBytes(path_, limit_);
-    if (!*bytes_)
+    if (!values_) {
+        const auto bytes = readFileBytes(path_, limit_);
+        values_.emplace(bytes ? std::optional<IniValues>(*bytes) : std::nullopt);
+    }
+    if (!*values_)
         return std::nullopt;
-    return iniRead(**bytes_, section, key);
+    return (*values_)->find(section, key);
 }
 
 void IniFile::write(std::string_view section, std::string_view key, std::string_view value) const {
@@ -27,7 +29,7 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
     std::string written = iniWrite(*bytes, section, key, value);
     if (replaceFile(path_, written, 0600))
         throw std::runtime_error("In " + path_.string() + " kann nicht geschrieben werden");
-    bytes_ = std::optional<std::string>(std::move(written));
+    values_.emplace(IniValues(written));
 }
 
 } // namespace mirvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_bytes.h"
+#include "ini_text.h"
 
 #include <filesystem>
 #include <optional>
@@ -32,8 +33,8 @@ public:
 private:
     std::filesystem::path path_;
     std::size_t limit_;
-    // The file's bytes once read: nothing inside for an unreadable file.
-    mutable std::optional<std::optional<std::string>> bytes_;
+    // The file's values once read: nothing inside for an unreadable file.
+    mutable std::optional<std::optional<IniValues>> values_;
 };
 
 } // namespace mirvel

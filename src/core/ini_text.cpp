@@ -1,7 +1,5 @@
 #include "ini_text.h"
 
-#include <vector>
-
 namespace mirvel {
 
 namespace {
@@ -14,24 +12,22 @@ struct Line {
     std::size_t next;  // offset of the next line
 };
 
-std::vector<Line> splitLines(std::string_view file) {
-    std::vector<Line> lines;
-    // An editor's UTF-8 byte-order mark is not part of the first line; a
-    // write keeps it where it is.
-    std::size_t pos = file.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
-    while (pos < file.size()) {
-        std::size_t end = file.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            lines.push_back({pos, file.size(), file.size()});
-            break;
-        }
-        std::size_t next = end + 1;
-        if (file[end] == '\r' && next < file.size() && file[next] == '\n')
-            ++next;
-        lines.push_back({pos, end, next});
-        pos = next;
-    }
-    return lines;
+// The line that starts at `pos`. An editor's UTF-8 byte-order mark is not
+// part of the first line; a write keeps it where it is.
+Line lineAt(std::string_view file, std::size_t pos) {
+    if (pos == 0 && file.starts_with(kUtf8ByteOrderMark))
+        pos = kUtf8ByteOrderMark.size();
+    std::size_t end = file.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos)
+        return {pos, file.size(), file.size()};
+    std::size_t next = end + 1;
+    if (file[end] == '\r' && next < file.size() && file[next] == '\n')
+        ++next;
+    return {pos, end, next};
+}
+
+std::string_view textOf(std::string_view file, const Line& line) {
+    return file.substr(line.begin, line.end - line.begin);
 }
 
 bool isBlank(char c) {
@@ -85,41 +81,64 @@ std::optional<Entry> entryOf(std::string_view line) {
 
 struct Location {
     bool sectionFound = false;
-    std::size_t keyLine = 0; // index of the key's line, when found
     bool keyFound = false;
+    Line keyLine{};           // the key's line, when found
     std::size_t insertAt = 0; // byte offset where a new key line goes
     bool insertNeedsBreak = false;
 };
 
-Location locate(std::string_view file, const std::vector<Line>& lines, std::string_view section,
-                std::string_view key) {
+// One pass over the lines, none of them kept: a file of millions of blank
+// lines costs no more memory than a short one.
+Location locate(std::string_view file, std::string_view section, std::string_view key) {
     Location loc;
-    std::size_t i = 0;
-    for (; i < lines.size(); ++i) {
-        auto name = sectionName(file.substr(lines[i].begin, lines[i].end - lines[i].begin));
-        if (name && equalNoCase(*name, section))
+    std::size_t pos = 0;
+    Line line{};
+    while (pos < file.size()) {
+        line = lineAt(file, pos);
+        auto name = sectionName(textOf(file, line));
+        if (name && equalNoCase(*name, section)) {
+            loc.sectionFound = true;
             break;
+        }
+        pos = line.next;
     }
-    if (i == lines.size())
+    if (!loc.sectionFound)
         return loc;
-    loc.sectionFound = true;
-    std::size_t lastContent = i;
-    for (std::size_t j = i + 1; j < lines.size(); ++j) {
-        std::string_view text = file.substr(lines[j].begin, lines[j].end - lines[j].begin);
+    Line lastContent = line;
+    for (pos = line.next; pos < file.size(); pos = line.next) {
+        line = lineAt(file, pos);
+        std::string_view text = textOf(file, line);
         if (sectionName(text))
             break;
         if (!trim(text).empty())
-            lastContent = j;
+            lastContent = line;
         auto entry = entryOf(text);
         if (entry && equalNoCase(entry->key, key)) {
             loc.keyFound = true;
-            loc.keyLine = j;
+            loc.keyLine = line;
             return loc;
         }
     }
-    loc.insertAt = lines[lastContent].next;
-    loc.insertNeedsBreak = lines[lastContent].next == lines[lastContent].end;
+    loc.insertAt = lastContent.next;
+    loc.insertNeedsBreak = lastContent.next == lastContent.end;
     return loc;
+}
+
+// As the platform's profile reader: matching quotes around the whole value
+// are not part of it, and a long value is cut.
+std::string valueAsRead(std::string_view value) {
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\''))
+        value = value.substr(1, value.size() - 2);
+    return std::string(value.substr(0, kIniValueLimit));
+}
+
+std::string lowerCase(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
 }
 
 std::string_view lineBreakOf(std::string_view file) {
@@ -144,33 +163,49 @@ std::string withoutLineBreaks(std::string_view s) {
 
 std::optional<std::string> iniRead(std::string_view file, std::string_view section,
                                    std::string_view key) {
-    auto lines = splitLines(file);
-    Location loc = locate(file, lines, section, key);
+    Location loc = locate(file, section, key);
     if (!loc.keyFound)
         return std::nullopt;
-    const Line& line = lines[loc.keyLine];
-    std::string_view value = entryOf(file.substr(line.begin, line.end - line.begin))->value;
-    // As the platform's profile reader: matching quotes around the whole
-    // value are not part of it.
-    if (value.size() >= 2 && value.front() == value.back() &&
-        (value.front() == '"' || value.front() == '\''))
-        value = value.substr(1, value.size() - 2);
-    return std::string(value.substr(0, kIniValueLimit));
+    return valueAsRead(entryOf(textOf(file, loc.keyLine))->value);
+}
+
+IniValues::IniValues(std::string_view file) {
+    std::unordered_map<std::string, std::string>* current = nullptr;
+    for (std::size_t pos = 0; pos < file.size();) {
+        const Line line = lineAt(file, pos);
+        pos = line.next;
+        const std::string_view text = textOf(file, line);
+        if (auto name = sectionName(text)) {
+            // Only the first section of a name counts.
+            auto [it, added] = sections_.try_emplace(lowerCase(*name));
+            current = added ? &it->second : nullptr;
+        } else if (auto entry = entryOf(text); entry && current) {
+            current->try_emplace(lowerCase(entry->key), valueAsRead(entry->value));
+        }
+    }
+}
+
+std::optional<std::string> IniValues::find(std::string_view section, std::string_view key) const {
+    auto s = sections_.find(lowerCase(section));
+    if (s == sections_.end())
+        return std::nullopt;
+    auto k = s->second.find(lowerCase(key));
+    if (k == s->second.end())
+        return std::nullopt;
+    return k->second;
 }
 
 std::string iniWrite(std::string_view file, std::string_view section, std::string_view key,
                      std::string_view value) {
     const std::string_view br = lineBreakOf(file);
     const std::string entry = withoutLineBreaks(key) + "=" + withoutLineBreaks(value);
-    auto lines = splitLines(file);
-    Location loc = locate(file, lines, section, key);
+    Location loc = locate(file, section, key);
     std::string out;
     out.reserve(file.size() + entry.size() + section.size() + 8);
     if (loc.keyFound) {
-        const Line& line = lines[loc.keyLine];
-        out.append(file.substr(0, line.begin));
+        out.append(file.substr(0, loc.keyLine.begin));
         out.append(entry);
-        out.append(file.substr(line.end));
+        out.append(file.substr(loc.keyLine.end));
     } else if (loc.sectionFound) {
         out.append(file.substr(0, loc.insertAt));
         if (loc.insertNeedsBreak)

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace mirvel {
 
@@ -23,6 +24,19 @@ std::optional<std::string> iniRead(std::string_view file, std::string_view secti
 // missing section at the end. New lines take the file's line ending (LF for
 // a file without one). Line breaks inside the value are dropped so that a
 // value can never spill into lines of its own.
+// Every value of a file as iniRead finds it, from one pass over the file:
+// for a handler that reads many keys of a large file.
+class IniValues {
+public:
+    explicit IniValues(std::string_view file);
+    std::optional<std::string> find(std::string_view section, std::string_view key) const;
+
+private:
+    // Names in ASCII lower case; the first section of a name, the first key
+    // of a name in it.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections_;
+};
+
 std::string iniWrite(std::string_view file, std::string_view section, std::string_view key,
                      std::string_view value);
 

@@ -22,6 +22,7 @@ class IniRead : public testing::TestWithParam<ReadCase> {};
 TEST_P(IniRead, FindsTheValue) {
     const auto& c = GetParam();
     EXPECT_EQ(iniRead(c.file, c.section, c.key), c.value);
+    EXPECT_EQ(IniValues(c.file).find(c.section, c.key), c.value) << "in one pass";
 }
 
 const ReadCase kReadCases[] = {
