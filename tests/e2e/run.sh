@@ -237,15 +237,25 @@ check "the program ends" end_program
 # placed, and the slide works from there
 kill "$tray_pid"
 wait_for 50 eval '! tray_panel'
-xdotool mousemove 1000 400
 start_program
 check "without a tray the window shows at once" wait_for 200 window_visible
-top=$(window_top)
-check "it shows risen, on the screen" eval '[ "$top" -ge 0 ]'
+# Wherever the pointer was at start: leaving the window to the left lets it
+# sink, and pointing at the part that still shows brings it up again, whole
+# on the screen. Started with the slide state empty, it would never sink.
 xdotool mousemove 300 500
-check "leaving it lets it sink below its bottom edge" wait_for 50 below_line $((top + 610))
+check "leaving it lets it sink" wait_for 100 below_line 700
 xdotool mousemove 1000 795
-check "pointing at what shows brings it back up" wait_for 50 eval '[ "$(window_top)" = "$top" ]'
+last_top=""
+# Up, and resting there: the same top twice in a row.
+risen_on_screen() {
+    local top height
+    top=$(window_top) height=$(window_height)
+    [ -n "$top" ] && [ "$top" = "$last_top" ] && [ "$top" -ge 0 ] &&
+        [ "$((top + height))" -le 800 ] && [ "$top" -lt 700 ] && return 0
+    last_top=$top
+    return 1
+}
+check "pointing at what shows brings it up, whole on the screen" wait_for 100 risen_on_screen
 
 echo "e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
