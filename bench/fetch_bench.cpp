@@ -1,7 +1,7 @@
-// LadeUrl of a 64 MB body from a loopback server against the curl program
+// fetchUrl of a 64 MB body from a loopback server against the curl program
 // fetching the same URL, side by side in one run.
 
-#include "net/html.h"
+#include "net/fetch.h"
 #include "support/loopback_server.h"
 
 #include "bench_util.h"
@@ -22,7 +22,7 @@ int main() {
     const std::string url = server.url("/plan");
 
     std::size_t got = 0;
-    const double lade = mirvel::bench::bestSeconds(5, [&] { got = mirvel::LadeUrl(url).size(); });
+    const double lade = mirvel::bench::bestSeconds(5, [&] { got = mirvel::fetchUrl(url).size(); });
     const std::string command = "curl -s -o /dev/null '" + url + "'";
     int status = 0;
     const double curl =
@@ -31,10 +31,11 @@ int main() {
         std::fprintf(stderr, "fetch failed: %zu bytes, curl status %d\n", got, status);
         return 1;
     }
-    std::printf("%-28s %10s %12s %12s %8s\n", "fetch", "body MB", "LadeUrl s", "curl s", "ratio");
-    std::printf("%-28s %10d %12.3f %12.3f %8.2f\n", "LadeUrl vs curl", 64, lade, curl, lade / curl);
+    std::printf("%-28s %10s %12s %12s %8s\n", "fetch", "body MB", "fetchUrl s", "curl s", "ratio");
+    std::printf("%-28s %10d %12.3f %12.3f %8.2f\n", "fetchUrl vs curl", 64, lade, curl,
+                lade / curl);
     using mirvel::bench::cell;
-    mirvel::bench::summaryRow("`LadeUrl`, 64 MB body from loopback", cell("%.3f s", lade),
+    mirvel::bench::summaryRow("`fetchUrl`, 64 MB body from loopback", cell("%.3f s", lade),
                               cell("`curl -s -o /dev/null` %.3f s", curl),
                               cell("%.2f", lade / curl), "≤ 1.2", lade / curl <= 1.2);
 }

@@ -11,7 +11,7 @@
 #include "core/plan_text.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -105,14 +105,14 @@ int runMirvel(int argc, char** argv) {
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
-    mirvel::TForm1 form(application);
+    mirvel::PlanWindow form(application);
     auto shown = [&] {
-        for (int i = 0; i < 2000 && form.WebBrowser1->ReadyState() != mirvel::BrowserView::Complete;
+        for (int i = 0; i < 2000 && form.planView->ReadyState() != mirvel::BrowserView::Complete;
              ++i)
             QTest::qWait(5);
     };
     shown();
-    measureRefreshes(form.WebBrowser1->page(), [&] {
+    measureRefreshes(form.planView->page(), [&] {
         form.Aktualisieren1Click();
         shown();
     });

@@ -6,7 +6,7 @@
 #include "page_maker.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 
 #include <QSignalSpy>
 #include <QWebEnginePage>
@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
-    mirvel::TForm1 form(application); // first refresh: the service is unreachable
-    QSignalSpy loaded(form.WebBrowser1->page(), &QWebEnginePage::loadFinished);
+    mirvel::PlanWindow form(application); // first refresh: the service is unreachable
+    QSignalSpy loaded(form.planView->page(), &QWebEnginePage::loadFinished);
     loaded.wait(5000);
     const long idle = residentBytes();
 

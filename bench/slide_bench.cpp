@@ -6,7 +6,7 @@
 #include "platform/application.h"
 #include "platform/browser_view.h"
 #include "platform/timer.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 
 #include <QCursor>
 #include <chrono>
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     const std::string dir = mirvel::bench::isolateProgram("slide", "http://127.0.0.1:1");
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);
-    mirvel::TForm1 form(application);
+    mirvel::PlanWindow form(application);
     QCursor::setPos(2000, 700);
 
     constexpr int kRounds = 200;

@@ -11,7 +11,7 @@
 #include "options/form2.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 
 #include <QApplication>
 #include <QWebEnginePage>
@@ -55,10 +55,10 @@ int runMirvel(int argc, char** argv) {
     mirvel::Application application(argc, argv);
     application.ShowMainForm = false;
     application.setTitle("Mirvel");
-    mirvel::TForm1 form1(application);
+    mirvel::PlanWindow form1(application);
     // The first refresh ran inside the constructor: the blank page is done,
     // the plan document is loading.
-    reportWhenLoaded(form1.WebBrowser1->page(), "about:blank");
+    reportWhenLoaded(form1.planView->page(), "about:blank");
     mirvel::TForm2 form2(form1, application);
     form1.setOptionsDialog(&form2);
     application.Tag = 1;

@@ -1,7 +1,7 @@
 #include "../options/form2.h"
 #include "../platform/application.h"
 #include "../platform/browser_view.h"
-#include "../tray/form1.h"
+#include "../tray/plan_window.h"
 
 #include <QSystemTrayIcon>
 
@@ -10,12 +10,12 @@ int main(int argc, char** argv) {
     mirvel::Application application(argc, argv);
     application.ShowMainForm = false;
     application.setTitle("Mirvel");
-    mirvel::TForm1 form1(application);
+    mirvel::PlanWindow form1(application);
     mirvel::TForm2 form2(form1, application);
     form1.setOptionsDialog(&form2);
     application.Tag = 1;
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        form1.ShowRisen();
+        form1.showRisen();
     else if (application.ShowMainForm)
         form1.show();
     return application.exec();

@@ -5,7 +5,7 @@
 #include "../platform/application.h"
 #include "../platform/autostart.h"
 #include "../platform/timer.h"
-#include "../tray/form1.h"
+#include "../tray/plan_window.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -14,7 +14,7 @@
 
 namespace mirvel {
 
-void TForm1::FormCreate() {
+void PlanWindow::FormCreate() {
     // The view follows the panel on all four sides (resizeEvent).
 
     if (Autostart::exists())
@@ -58,11 +58,11 @@ void TForm1::FormCreate() {
     Timer1Timer();
 }
 
-void TForm1::FormClose() {
+void PlanWindow::FormClose() {
     ConfigFile().writeInt(Key::Int, Timer1->Interval());
 }
 
-void TForm1::SessionEnd() {
+void PlanWindow::endWithSession() {
     // The session may end; the interval is stored already by each command.
     sessionEnding_ = true;
     application_.Terminate();

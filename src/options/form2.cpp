@@ -9,7 +9,7 @@
 #include "../platform/desktop_alert.h"
 #include "../platform/text.h"
 #include "../platform/tray_icon.h"
-#include "../tray/form1.h"
+#include "../tray/plan_window.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -56,7 +56,7 @@ QToolButton* editButton(QLineEdit* e, int width, const char* text) {
 
 } // namespace
 
-TForm2::TForm2(TForm1& form1, Application& application)
+TForm2::TForm2(PlanWindow& form1, Application& application)
     : QDialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form1_(form1), application_(application) {

@@ -13,7 +13,7 @@ class QToolButton;
 namespace mirvel {
 
 class Application;
-class TForm1;
+class PlanWindow;
 
 // The options dialog: access values, theme, notification mode and auto-save
 // file. Not modal; it reloads its fields from the configuration each time it
@@ -22,7 +22,7 @@ class TForm1;
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    TForm2(TForm1& form1, Application& application);
+    TForm2(PlanWindow& form1, Application& application);
 
     QLabel* Label1;
     QLineEdit* a;
@@ -57,7 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TForm1& form1_;
+    PlanWindow& form1_;
     Application& application_;
 };
 

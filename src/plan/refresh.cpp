@@ -3,12 +3,12 @@
 #include "../core/file_bytes.h"
 #include "../core/plan_request.h"
 #include "../core/plan_text.h"
-#include "../net/html.h"
+#include "../net/fetch.h"
 #include "../platform/application.h"
 #include "../platform/browser_view.h"
 #include "../platform/message_box.h"
 #include "../platform/text.h"
-#include "../tray/form1.h"
+#include "../tray/plan_window.h"
 
 namespace mirvel {
 
@@ -28,8 +28,8 @@ void giveBackSpareMemory(std::string& buffer) {
 
 } // namespace
 
-void TForm1::Link(std::string& school, std::string& user, std::string& pwd,
-                  std::string& klass) const {
+void PlanWindow::Link(std::string& school, std::string& user, std::string& pwd,
+                      std::string& klass) const {
     ConfigFile config;
     school = config.readTextOrFallback(Key::School);
     user = config.readTextOrFallback(Key::User);
@@ -37,12 +37,12 @@ void TForm1::Link(std::string& school, std::string& user, std::string& pwd,
     klass = config.readTextOrFallback(Key::Class);
 }
 
-void TForm1::MirvelAnzeigen() {
+void PlanWindow::MirvelAnzeigen() {
     AccessValues access;
     Link(access.school, access.user, access.password, access.schoolClass);
     const std::string service = deploymentSetting(Deployment::PlanService);
 
-    FPlan = LadeUrl(planRequest(service, access));
+    FPlan = fetchUrl(planRequest(service, access));
 
     const bool debug = application_.Argument(1) == "-debug";
     const bool full = application_.Argument(2) == "full";
@@ -65,7 +65,7 @@ void TForm1::MirvelAnzeigen() {
         writeFileBytes(FAutoSavePath, FPlan);
 }
 
-void TForm1::Timer1Timer() {
+void PlanWindow::Timer1Timer() {
     MirvelAnzeigen();
     // The update check is silent: whatever fails, the next tick tries again.
     try {
@@ -74,15 +74,15 @@ void TForm1::Timer1Timer() {
     }
 }
 
-void TForm1::Aktualisieren1Click() {
+void PlanWindow::Aktualisieren1Click() {
     Timer1Timer();
 }
 
-void TForm1::HtmlAnzeigen(const std::string& html) {
-    if (!WebBrowser1->ShowBlank(kBlankPageWaitMs))
+void PlanWindow::HtmlAnzeigen(const std::string& html) {
+    if (!planView->ShowBlank(kBlankPageWaitMs))
         return;
     joinLinesCrLf(html, FViewBytes);
-    WebBrowser1->LoadFromMemory(FViewBytes);
+    planView->LoadFromMemory(FViewBytes);
 }
 
 } // namespace mirvel

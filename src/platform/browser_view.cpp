@@ -89,10 +89,7 @@ protected:
         return nullptr;
     }
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        if (navigationAllowed(url))
-            return true;
-        emit view_->NavigationRefused(url);
-        return false;
+        return navigationAllowed(url);
     }
     // A page may not put words in the program's mouth: no script dialog
     // ever shows, and none waits for an answer.

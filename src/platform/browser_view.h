@@ -52,9 +52,6 @@ signals:
     // it from opening. No new window opens either way: the view has none.
     void NewWindow2(bool& cancel);
     void NavigateComplete2(const QUrl& url);
-    // A navigation the view did not make: a link, a redirect or a refresh to
-    // a place outside the web, the blank page and the document scheme.
-    void NavigationRefused(const QUrl& url);
 
 private:
     class Page;

@@ -5,13 +5,13 @@
 #include "../platform/desktop_alert.h"
 #include "../platform/nav_panel.h"
 #include "../platform/text.h"
-#include "../tray/form1.h"
+#include "../tray/plan_window.h"
 
 #include <QApplication>
 
 namespace mirvel {
 
-void TForm1::ThemeLaden(const QString& fileName) {
+void PlanWindow::ThemeLaden(const QString& fileName) {
     // A missing or unreadable file reads as empty: every slot black; so does
     // anything that is no regular file of a theme's size.
     const IniFile file(toBytes(fileName), kSmallFileLimit);
@@ -20,7 +20,7 @@ void TForm1::ThemeLaden(const QString& fileName) {
                                parseIntText(file.read(k.section, k.key).value_or("")).value_or(0));
 }
 
-void TForm1::StyleManager1Change() {
+void PlanWindow::StyleManager1Change() {
     // The panel follows the style first, then the alert.
     JvNavPaneToolPanel1->setColors(StyleManager1.colors());
     QFont font = QApplication::font();
@@ -29,7 +29,7 @@ void TForm1::StyleManager1Change() {
     StyleManager1ThemeChange();
 }
 
-void TForm1::StyleManager1ThemeChange() {
+void PlanWindow::StyleManager1ThemeChange() {
     AlertColors& alert = DesktopAlert->Colors;
     alert.CaptionFrom = StyleManager1.color(Slot::HeaderColorFrom);
     alert.CaptionTo = StyleManager1.color(Slot::HeaderColorTo);
@@ -38,7 +38,7 @@ void TForm1::StyleManager1ThemeChange() {
     alert.WindowTo = StyleManager1.color(Slot::ToolPanelHeaderColorTo);
 }
 
-void TForm1::ApplyStartTheme(const ConfigFile& config) {
+void PlanWindow::ApplyStartTheme(const ConfigFile& config) {
     const auto theme = themeOfIndex(config.readInt(Key::Theme));
     if (!theme)
         return;

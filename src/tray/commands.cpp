@@ -4,21 +4,21 @@
 #include "../platform/autostart.h"
 #include "../platform/text.h"
 #include "../platform/timer.h"
-#include "form1.h"
+#include "plan_window.h"
 
 #include <QAction>
 #include <QCoreApplication>
 
 namespace mirvel {
 
-void TForm1::IntervalClick(std::int32_t interval) {
+void PlanWindow::IntervalClick(std::int32_t interval) {
     // The menu has already moved the mark. The same interval as before keeps
     // the running period.
     Timer1->setInterval(interval);
     ConfigFile().writeInt(Key::Int, Timer1->Interval());
 }
 
-void TForm1::Speichernunter1Click() {
+void PlanWindow::Speichernunter1Click() {
     Save.initialPath = QCoreApplication::applicationFilePath();
     const auto chosen = Save.Execute(this);
     if (!chosen)
@@ -26,7 +26,7 @@ void TForm1::Speichernunter1Click() {
     writeFileBytes(toBytes(*chosen), FPlan);
 }
 
-void TForm1::Optionen1Click() {
+void PlanWindow::Optionen1Click() {
     if (!Form2)
         return;
     Form2->show();
@@ -34,7 +34,7 @@ void TForm1::Optionen1Click() {
     Form2->activateWindow();
 }
 
-void TForm1::ProgrammmitWindowsstarten1Click(QObject* sender) {
+void PlanWindow::ProgrammmitWindowsstarten1Click(QObject* sender) {
     auto* item = qobject_cast<QAction*>(sender);
     if (!item)
         return;
@@ -45,11 +45,11 @@ void TForm1::ProgrammmitWindowsstarten1Click(QObject* sender) {
         Autostart::remove();
 }
 
-void TForm1::Programmbeenden1Click() {
+void PlanWindow::Programmbeenden1Click() {
     close();
 }
 
-void TForm1::JvNavPaneToolPanel1Close() {
+void PlanWindow::JvNavPaneToolPanel1Close() {
     Minimieren1Click();
 }
 

@@ -1,24 +1,24 @@
 #include "../core/interval.h"
 #include "../platform/application.h"
-#include "form1.h"
+#include "plan_window.h"
 
 #include <QActionGroup>
 #include <QMenu>
 
 namespace mirvel {
 
-void TForm1::createMenu() {
+void PlanWindow::createMenu() {
     PopupMenu1 = new QMenu(this);
-    auto command = [this](QAction* item, void (TForm1::*handler)()) {
+    auto command = [this](QAction* item, void (PlanWindow::*handler)()) {
         connect(item, &QAction::triggered, this,
                 [this, handler] { application_.guarded([this, handler] { (this->*handler)(); }); });
     };
 
     Minimieren1 = PopupMenu1->addAction("Ausblenden");
-    command(Minimieren1, &TForm1::Minimieren1Click);
+    command(Minimieren1, &PlanWindow::Minimieren1Click);
     N6 = PopupMenu1->addSeparator();
     Aktualisieren1 = PopupMenu1->addAction("Aktualisieren");
-    command(Aktualisieren1, &TForm1::Aktualisieren1Click);
+    command(Aktualisieren1, &PlanWindow::Aktualisieren1Click);
 
     Automatischaktualisieren1 = PopupMenu1->addMenu("Automatisch aktualisieren");
     IntervalGroup = new QActionGroup(this);
@@ -41,10 +41,10 @@ void TForm1::createMenu() {
 
     N2 = PopupMenu1->addSeparator();
     Speichernunter1 = PopupMenu1->addAction("Mirvel speichern unter...");
-    command(Speichernunter1, &TForm1::Speichernunter1Click);
+    command(Speichernunter1, &PlanWindow::Speichernunter1Click);
     N4 = PopupMenu1->addSeparator();
     Optionen1 = PopupMenu1->addAction("Optionen...");
-    command(Optionen1, &TForm1::Optionen1Click);
+    command(Optionen1, &PlanWindow::Optionen1Click);
     ProgrammmitWindowsstarten1 = PopupMenu1->addAction("Programm mit Windows starten");
     ProgrammmitWindowsstarten1->setCheckable(true);
     connect(ProgrammmitWindowsstarten1, &QAction::triggered, this, [this] {
@@ -53,7 +53,7 @@ void TForm1::createMenu() {
     });
     N1 = PopupMenu1->addSeparator();
     Programmbeenden1 = PopupMenu1->addAction("Programm beenden");
-    command(Programmbeenden1, &TForm1::Programmbeenden1Click);
+    command(Programmbeenden1, &PlanWindow::Programmbeenden1Click);
 }
 
 } // namespace mirvel

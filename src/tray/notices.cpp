@@ -4,7 +4,7 @@
 #include "../platform/desktop_alert.h"
 #include "../platform/text.h"
 #include "../platform/tray_icon.h"
-#include "form1.h"
+#include "plan_window.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,13 +28,13 @@ QString welcomeText() {
 
 } // namespace
 
-void TForm1::ShowWelcome() {
+void PlanWindow::ShowWelcome() {
     DesktopAlert->setHeaderText("Mirvel");
     DesktopAlert->setMessageText(welcomeText());
     DesktopAlert->AlertAnzeigen();
 }
 
-void TForm1::WebBrowser1NavigateComplete2(const QUrl&) {
+void PlanWindow::WebBrowser1NavigateComplete2(const QUrl&) {
     if (application_.Tag != 1)
         return;
     if (FNotifyMode == 1) {

@@ -1,13 +1,13 @@
 #include "../core/slide.h"
 #include "../platform/timer.h"
 #include "../platform/tray_icon.h"
-#include "form1.h"
+#include "plan_window.h"
 
 #include <QCursor>
 
 namespace mirvel {
 
-void TForm1::TrayMouseMove() {
+void PlanWindow::TrayMouseMove() {
     JvTrayIcon1->SprechblasenEntfernen();
     if (Timer2->Enabled())
         return;
@@ -24,7 +24,7 @@ void TForm1::TrayMouseMove() {
     Timer2->setEnabled(true);
 }
 
-void TForm1::ShowRisen() {
+void PlanWindow::showRisen() {
     // Without a tray the window is the only way in. It shows up, as if it
     // had just risen onto the line of its bottom edge, so the pointer watch
     // treats it as any risen window instead of sliding it towards line 0.
@@ -37,7 +37,7 @@ void TForm1::ShowRisen() {
     Timer3->setEnabled(true);
 }
 
-void TForm1::Timer2Timer() {
+void PlanWindow::Timer2Timer() {
     const SlideStep step = slideInStep(FShown, height());
     if (step.finished) {
         Timer2->setEnabled(false);
@@ -47,7 +47,7 @@ void TForm1::Timer2Timer() {
     move(x(), FAnchorY - FShown);
 }
 
-void TForm1::Timer4Timer() {
+void PlanWindow::Timer4Timer() {
     const SlideStep step = slideOutStep(FShown);
     if (step.finished) {
         Timer4->setEnabled(false);
@@ -59,7 +59,7 @@ void TForm1::Timer4Timer() {
     move(x(), FAnchorY - FShown);
 }
 
-void TForm1::Timer3Timer() {
+void PlanWindow::Timer3Timer() {
     if (!isVisible())
         return;
     QPoint p = QCursor::pos();
@@ -74,7 +74,7 @@ void TForm1::Timer3Timer() {
     }
 }
 
-void TForm1::Minimieren1Click() {
+void PlanWindow::Minimieren1Click() {
     Timer2->setEnabled(false);
     Timer3->setEnabled(false);
     Timer4->setEnabled(true);

@@ -1,14 +1,15 @@
 #include "../config/config_file.h"
 #include "../core/deployment.h"
 #include "../core/release.h"
-#include "../net/html.h"
-#include "../tray/form1.h"
+#include "../net/fetch.h"
+#include "../tray/plan_window.h"
 #include "form4.h"
 
 namespace mirvel {
 
-void TForm1::UpdateCheck() {
-    const std::string body = LadeUrl(deploymentSetting(Deployment::VersionUrl), kVersionFileLimits);
+void PlanWindow::UpdateCheck() {
+    const std::string body =
+        fetchUrl(deploymentSetting(Deployment::VersionUrl), kVersionFileLimits);
     ConfigFile config;
     if (!namesNewerRelease(body))
         return;

@@ -1,7 +1,7 @@
 #include "core/plan_text.h"
 #include "platform/browser_view.h"
 #include "support/raw_server.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 #include "widgets/fixture.h"
 
 #include <functional>
@@ -115,7 +115,7 @@ const FaultCase kFaults[] = {
 class Fault : public WindowTest, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(Fault, RefreshEndsWithAPlanAndTheNextOneWorks) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     ASSERT_EQ(form.FPlan, kDocument);
 
     FaultyService faulty;
@@ -125,7 +125,7 @@ TEST_P(Fault, RefreshEndsWithAPlanAndTheNextOneWorks) {
     EXPECT_EQ(form.FPlan, GetParam().plan);
     std::string shown;
     joinLinesCrLf(GetParam().plan, shown);
-    EXPECT_EQ(form.WebBrowser1->MemoryDocument().toStdString(), shown);
+    EXPECT_EQ(form.planView->MemoryDocument().toStdString(), shown);
     EXPECT_TRUE(boxes.empty());
 
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Service, Fault, testing::ValuesIn(kFaults),
 
 // A big plan leaves no big buffers behind once a small one replaces it.
 TEST_F(Fault, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     const std::string small = page;
     page = "<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
            "<!-- Supplierungen Ende -->";
@@ -148,7 +148,7 @@ TEST_F(Fault, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
     form.Aktualisieren1Click();
     ASSERT_EQ(form.FPlan, kDocument);
     EXPECT_LT(form.FPlan.capacity(), 1u << 20);
-    EXPECT_LT(form.WebBrowser1->MemoryDocument().capacity(), 1 << 20);
+    EXPECT_LT(form.planView->MemoryDocument().capacity(), 1 << 20);
 }
 
 // The program's own time-outs, not a test's: a server that takes the
@@ -156,7 +156,7 @@ TEST_F(Fault, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
 class SilentService : public WindowTest {};
 
 TEST_F(SilentService, IsGivenUpAndTheNextRefreshWorks) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     RawServer silent([](int fd) {
         RawServer::readRequest(fd);
         char c;

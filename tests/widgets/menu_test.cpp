@@ -3,7 +3,7 @@
 #include "platform/file_dialog.h"
 #include "platform/nav_panel.h"
 #include "platform/timer.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 #include "widgets/fixture.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ QStringList captions(const QMenu* menu) {
 }
 
 TEST_F(Menu, HoldsTheCommandsInOrder) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     EXPECT_EQ(captions(form.PopupMenu1),
               QStringList({"Ausblenden", "-", "Aktualisieren", "Automatisch aktualisieren", "-",
                            "Mirvel speichern unter...", "-", "Optionen...",
@@ -42,7 +42,7 @@ TEST_F(Menu, HoldsTheCommandsInOrder) {
 }
 
 TEST_F(Menu, IntervalCommandMovesTheMarkSetsTheTimerAndStoresIt) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     form.N5min1->trigger();
     EXPECT_TRUE(form.N5min1->isChecked());
     EXPECT_FALSE(form.N30min1->isChecked());
@@ -59,7 +59,7 @@ TEST_F(Menu, IntervalCommandMovesTheMarkSetsTheTimerAndStoresIt) {
 
 TEST_F(Menu, ChoosingTheMarkedIntervalClearsTheMarkAndKeepsThePeriod) {
     store("[prefs]\nint=60000\n");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     ASSERT_TRUE(form.N1min1->isChecked());
     form.N1min1->trigger();
     EXPECT_EQ(form.IntervalGroup->checkedAction(), nullptr);
@@ -68,7 +68,7 @@ TEST_F(Menu, ChoosingTheMarkedIntervalClearsTheMarkAndKeepsThePeriod) {
 }
 
 TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     std::ofstream(dir / "plan.html") << "older and longer content";
     fileAnswer = QString::fromStdString((dir / "plan").string());
     form.Speichernunter1->trigger();
@@ -87,7 +87,7 @@ TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
 }
 
 TEST_F(Menu, SaveAsIntoAMissingFolderShowsTheFileError) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     const auto path = dir / "missing" / "plan.html";
     fileAnswer = QString::fromStdString(path.string());
     form.Speichernunter1->trigger();
@@ -100,7 +100,7 @@ TEST_F(Menu, SaveAsIntoAMissingFolderShowsTheFileError) {
 
 TEST_F(Menu, AutostartEntryIsWrittenAndRemovedAndMarksTheItemAtStart) {
     {
-        TForm1 form(*Application::instance());
+        PlanWindow form(*Application::instance());
         form.ProgrammmitWindowsstarten1->trigger();
         EXPECT_TRUE(form.ProgrammmitWindowsstarten1->isChecked());
     }
@@ -113,7 +113,7 @@ TEST_F(Menu, AutostartEntryIsWrittenAndRemovedAndMarksTheItemAtStart) {
         EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0);
     }
 
-    TForm1 again(*Application::instance());
+    PlanWindow again(*Application::instance());
     EXPECT_TRUE(again.ProgrammmitWindowsstarten1->isChecked());
     again.ProgrammmitWindowsstarten1->trigger();
     EXPECT_FALSE(again.ProgrammmitWindowsstarten1->isChecked());
@@ -123,7 +123,7 @@ TEST_F(Menu, AutostartEntryIsWrittenAndRemovedAndMarksTheItemAtStart) {
 
 TEST_F(Menu, AutostartThatCannotBeWrittenSaysSoAndKeepsTheFlippedMark) {
     std::ofstream(dir / "config") << "a file where the folder should be";
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     form.ProgrammmitWindowsstarten1->trigger();
     EXPECT_TRUE(form.ProgrammmitWindowsstarten1->isChecked());
     ASSERT_EQ(boxes.size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(Menu, AutostartThatCannotBeWrittenSaysSoAndKeepsTheFlippedMark) {
 }
 
 TEST_F(Menu, ProgramEndStoresTheIntervalInForce) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     form.Timer1->setInterval(900000); // not through a command, so not stored
     form.Programmbeenden1->trigger();
     EXPECT_EQ(stored("prefs", "int"), "900000");
@@ -143,7 +143,7 @@ TEST_F(Menu, ProgramEndStoresTheIntervalInForce) {
 // The session manager ends a session by telling the application to quit;
 // a session save alone (commitDataRequest) leaves the program running.
 TEST_F(Menu, SessionEndWritesNothing) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     form.show();
     form.Timer1->setInterval(900000);
     QEvent quit(QEvent::Quit);
@@ -154,7 +154,7 @@ TEST_F(Menu, SessionEndWritesNothing) {
 }
 
 TEST_F(Menu, CloseButtonSlidesTheWindowOut) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     form.TrayMouseMove();
     NavPanel* panel = form.JvNavPaneToolPanel1;
     EXPECT_EQ(panel->geometry(), form.rect());
@@ -167,7 +167,7 @@ TEST_F(Menu, CloseButtonSlidesTheWindowOut) {
 }
 
 TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     form.TrayMouseMove();
     NavPanel* panel = form.JvNavPaneToolPanel1;
     const QRect caption = panel->captionButtonRect();

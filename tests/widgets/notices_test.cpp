@@ -1,6 +1,6 @@
 #include "platform/desktop_alert.h"
 #include "platform/tray_icon.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 #include "widgets/fixture.h"
 
 #include <QGuiApplication>
@@ -19,26 +19,26 @@ protected:
         WindowTest::TearDown();
     }
     // A form after start-up, with the welcome already seen.
-    TForm1& started(int mode) {
+    PlanWindow& started(int mode) {
         store("[prefs]\nopens=0\nF5=" + std::to_string(mode) + "\n");
         form.emplace(*Application::instance());
         Application::instance()->Tag = 1;
         return *form;
     }
-    std::optional<TForm1> form;
+    std::optional<PlanWindow> form;
 };
 
 TEST_F(Notices, FirstRefreshIsNeverAnnounced) {
     for (int mode : {1, 2}) {
         store("[prefs]\nopens=0\nF5=" + std::to_string(mode) + "\n");
-        TForm1 f(*Application::instance());
+        PlanWindow f(*Application::instance());
         EXPECT_FALSE(f.JvTrayIcon1->balloon().isVisible());
         EXPECT_FALSE(f.DesktopAlert->isVisible());
     }
 }
 
 TEST_F(Notices, ModeOneShowsAnInformationBalloonAfterEachRefresh) {
-    TForm1& f = started(1);
+    PlanWindow& f = started(1);
     f.Aktualisieren1Click();
     const BalloonTip& balloon = f.JvTrayIcon1->balloon();
     ASSERT_TRUE(balloon.isVisible());
@@ -50,7 +50,7 @@ TEST_F(Notices, ModeOneShowsAnInformationBalloonAfterEachRefresh) {
 }
 
 TEST_F(Notices, ModeTwoShowsTheAlertInTheWorkAreasCorner) {
-    TForm1& f = started(2);
+    PlanWindow& f = started(2);
     f.Aktualisieren1Click();
     mirvel::DesktopAlert* alert = f.DesktopAlert;
     ASSERT_TRUE(alert->isVisible());
@@ -64,7 +64,7 @@ TEST_F(Notices, ModeTwoShowsTheAlertInTheWorkAreasCorner) {
 
 TEST_F(Notices, OtherModesShowNothing) {
     for (int mode : {0, 3, 255}) {
-        TForm1& f = started(mode);
+        PlanWindow& f = started(mode);
         f.Aktualisieren1Click();
         EXPECT_FALSE(f.JvTrayIcon1->balloon().isVisible()) << mode;
         EXPECT_FALSE(f.DesktopAlert->isVisible()) << mode;
@@ -73,7 +73,7 @@ TEST_F(Notices, OtherModesShowNothing) {
 
 TEST_F(Notices, WelcomeOnceForEachConfigurationFile) {
     {
-        TForm1 f(*Application::instance());
+        PlanWindow f(*Application::instance());
         ASSERT_TRUE(f.DesktopAlert->isVisible());
         EXPECT_EQ(f.DesktopAlert->HeaderText(), "Mirvel");
         const QStringList lines = f.DesktopAlert->MessageText().split('\n');
@@ -85,14 +85,14 @@ TEST_F(Notices, WelcomeOnceForEachConfigurationFile) {
         EXPECT_EQ(lines[3], "Viel Spass mit dem Mirvel.");
         EXPECT_EQ(f.DesktopAlert->shownColors(), AlertColors{}) << "the alert's own colours";
     }
-    TForm1 again(*Application::instance());
+    PlanWindow again(*Application::instance());
     EXPECT_FALSE(again.DesktopAlert->isVisible());
 }
 
 TEST_F(Notices, WelcomeNamesTheAuthorFromTheDeploymentSettings) {
     test::ScopedEnv author("MIRVEL_AUTHOR", "Anna Berger");
     test::ScopedEnv mail("MIRVEL_AUTHOR_MAIL", "anna@schule.example");
-    TForm1 f(*Application::instance());
+    PlanWindow f(*Application::instance());
     const QString text = f.DesktopAlert->MessageText();
     EXPECT_TRUE(text.contains("Anna Berger")) << text.toStdString();
     EXPECT_TRUE(text.contains("anna@schule.example"));

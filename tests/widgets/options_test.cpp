@@ -3,7 +3,7 @@
 #include "platform/desktop_alert.h"
 #include "platform/file_dialog.h"
 #include "platform/tray_icon.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 #include "widgets/fixture.h"
 #include "widgets/url_sink.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 class Options : public test::WindowTest {
 protected:
-    std::optional<TForm1> form1;
+    std::optional<PlanWindow> form1;
     std::optional<TForm2> form2;
 
     TForm2& open(const std::string& ini = "[prefs]\nopens=0\n") {

@@ -3,7 +3,7 @@
 #include "core/plan_text.h"
 #include "platform/browser_view.h"
 #include "platform/timer.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 #include "widgets/fixture.h"
 
 namespace mirvel {
@@ -17,7 +17,7 @@ const std::string kDocument =
 class Refresh : public WindowTest {};
 
 TEST_F(Refresh, FirstStartStoresTheIntervalAndShowsThePlan) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     EXPECT_EQ(stored("prefs", "int"), "1800000");
     EXPECT_EQ(stored("prefs", "opens"), "0");
     EXPECT_EQ(form.Timer1->Interval(), 1800000);
@@ -30,14 +30,14 @@ TEST_F(Refresh, FirstStartStoresTheIntervalAndShowsThePlan) {
 
     EXPECT_EQ(form.FPlan, kDocument);
     EXPECT_EQ(
-        form.WebBrowser1->MemoryDocument().toStdString(),
+        form.planView->MemoryDocument().toStdString(),
         "<html><body><!-- Supplierungen Begin -->\r\n<p>Mathematik</p>\r\n</body></html>\r\n");
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Refresh, StoredAccessValuesReachTheServiceIntact) {
     store("[access]\nschool=0x10\nuser=anna maria\npwd=a&b#c d%\nclass=7b\n");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     EXPECT_EQ(lastRequest("id"), "0x10");
     EXPECT_EQ(lastRequest("user"), "anna maria");
     EXPECT_EQ(lastRequest("pwd"), "a&b#c d%");
@@ -46,7 +46,7 @@ TEST_F(Refresh, StoredAccessValuesReachTheServiceIntact) {
 
 TEST_F(Refresh, AutoSaveHoldsThePlanDocumentBytesAfterEveryRefresh) {
     store("[save]\nauto=" + (dir / "plan.html").string() + "\n");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     EXPECT_EQ(readFileBytes(dir / "plan.html"), kDocument);
 
     page = "nothing to see";
@@ -58,7 +58,7 @@ TEST_F(Refresh, AutoSaveHoldsThePlanDocumentBytesAfterEveryRefresh) {
 TEST_F(Refresh, UnwritableAutoSaveShowsTheErrorEachTimeAndStillShowsThePlan) {
     const auto path = dir / "missing" / "plan.html";
     store("[save]\nauto=" + path.string() + "\n");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     form.Timer1->OnTimer();
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& box : boxes) {
@@ -69,12 +69,12 @@ TEST_F(Refresh, UnwritableAutoSaveShowsTheErrorEachTimeAndStillShowsThePlan) {
                                 "\" kann nicht erstellt werden. No such file or directory."));
     }
     EXPECT_EQ(form.FPlan, kDocument);
-    EXPECT_FALSE(form.WebBrowser1->MemoryDocument().isEmpty());
+    EXPECT_FALSE(form.planView->MemoryDocument().isEmpty());
 }
 
 TEST_F(Refresh, DeadServiceGivesTheEmptyPlanPage) {
     service.stop();
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     EXPECT_EQ(form.FPlan, std::string(kEmptyPlanPage));
     EXPECT_TRUE(boxes.empty());
 }
@@ -90,7 +90,7 @@ TEST_F(Refresh, DebugSwitchesShowRequestPageAndDocumentInOrder) {
     for (const Case& c : {Case{{"-debug"}, {request}},
                           Case{{"-debug", "full"}, {request, page, kDocument}}, Case{{"full"}, {}},
                           Case{{"x", "full"}, {page, kDocument}}, Case{{"-DEBUG", "Full"}, {}}}) {
-        TForm1 form(*Application::instance());
+        PlanWindow form(*Application::instance());
         boxes.clear();
         Application::instance()->Arguments = c.arguments;
         form.Aktualisieren1Click();
@@ -104,8 +104,8 @@ TEST_F(Refresh, DebugSwitchesShowRequestPageAndDocumentInOrder) {
 }
 
 TEST_F(Refresh, EveryRefreshCompletesANavigationToTheBlankPage) {
-    TForm1 form(*Application::instance());
-    QSignalSpy spy(form.WebBrowser1, &BrowserView::NavigateComplete2);
+    PlanWindow form(*Application::instance());
+    QSignalSpy spy(form.planView, &BrowserView::NavigateComplete2);
     form.Aktualisieren1Click();
     form.Aktualisieren1Click();
     ASSERT_EQ(spy.count(), 2);
@@ -124,7 +124,7 @@ TEST_F(Refresh, StartUpRestoresTheIntervalOrWritesTheDefault) {
           IntervalCase{" 3600000 ", 3600000, "3600000"}, IntervalCase{"123", 1800000, "1800000"},
           IntervalCase{"1800000abc", 1800000, "1800000"}}) {
         store(std::string("[prefs]\nint=") + c.stored + "\nopens=5\n");
-        TForm1 form(*Application::instance());
+        PlanWindow form(*Application::instance());
         EXPECT_EQ(form.Timer1->Interval(), c.interval) << c.stored;
         EXPECT_EQ(stored("prefs", "int"), c.after) << c.stored;
         EXPECT_EQ(stored("prefs", "opens"), "5");
@@ -133,13 +133,13 @@ TEST_F(Refresh, StartUpRestoresTheIntervalOrWritesTheDefault) {
 
 TEST_F(Refresh, StartUpTakesNotificationModeAsOneByte) {
     store("[prefs]\nF5=257\n");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     EXPECT_EQ(form.FNotifyMode, 1);
 }
 
 TEST_F(Refresh, UnwritableConfigurationStopsStartUpAfterTheIntervalStep) {
     test::ScopedEnv elsewhere("APPDATA", (dir / "missing").string());
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(), "In " + (dir / "missing" / "mirvel.ini").string() +
                                                " kann nicht geschrieben werden.");

@@ -1,6 +1,6 @@
 #include "platform/timer.h"
 #include "platform/tray_icon.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 #include "widgets/fixture.h"
 
 #include <QCursor>
@@ -21,7 +21,7 @@ protected:
     }
     void pointAt(int x, int y) { QCursor::setPos(x, y); }
     // Runs ticks of a slide timer's handler while its timer is enabled.
-    int run(Timer* timer, void (TForm1::*tick)()) {
+    int run(Timer* timer, void (PlanWindow::*tick)()) {
         int ticks = 0;
         while (timer->Enabled() && ticks < 1000) {
             (*form.*tick)();
@@ -30,7 +30,7 @@ protected:
         return ticks;
     }
 
-    std::optional<TForm1> form;
+    std::optional<PlanWindow> form;
     QRect screen;
 };
 
@@ -38,7 +38,7 @@ protected:
 // changes nothing, and leaving it lets it sink below its own bottom edge.
 TEST_F(Slide, WithoutATrayTheWindowStartsRisenAndStaysOnTheScreen) {
     const int top = form->y();
-    form->ShowRisen();
+    form->showRisen();
     EXPECT_EQ(form->FAnchorY, top + form->height());
     pointAt(form->x() + 100, top + 100);
     form->Timer3Timer();
@@ -49,7 +49,7 @@ TEST_F(Slide, WithoutATrayTheWindowStartsRisenAndStaysOnTheScreen) {
     pointAt(form->x() - 50, top + 100);
     form->Timer3Timer();
     ASSERT_TRUE(form->Timer4->Enabled());
-    run(form->Timer4, &TForm1::Timer4Timer);
+    run(form->Timer4, &PlanWindow::Timer4Timer);
     EXPECT_GT(form->y(), top + form->height());
 
     // Back into the strip that still shows: up again to where it was.
@@ -57,7 +57,7 @@ TEST_F(Slide, WithoutATrayTheWindowStartsRisenAndStaysOnTheScreen) {
     pointAt(form->x() + 100, form->y() + 2);
     form->Timer3Timer();
     ASSERT_TRUE(form->Timer2->Enabled());
-    run(form->Timer2, &TForm1::Timer2Timer);
+    run(form->Timer2, &PlanWindow::Timer2Timer);
     EXPECT_EQ(form->y(), top);
 }
 
@@ -74,7 +74,7 @@ TEST_F(Slide, PointingAtTheTrayRaisesTheWindowFromThePointersHeight) {
     EXPECT_TRUE(form->Timer2->Enabled());
     EXPECT_FALSE(form->Timer3->Enabled());
 
-    EXPECT_EQ(run(form->Timer2, &TForm1::Timer2Timer), 67);
+    EXPECT_EQ(run(form->Timer2, &PlanWindow::Timer2Timer), 67);
     EXPECT_EQ(form->FShown, 610);
     EXPECT_EQ(form->y() + form->height(), anchor) << "bottom edge on the anchor line";
     EXPECT_TRUE(form->Timer3->Enabled());
@@ -90,10 +90,10 @@ TEST_F(Slide, AusblendenSinksTheWindowBelowTheAnchorLine) {
     const int anchor = screen.bottom() - 12;
     pointAt(screen.right() - 10, anchor);
     form->TrayMouseMove();
-    run(form->Timer2, &TForm1::Timer2Timer);
+    run(form->Timer2, &PlanWindow::Timer2Timer);
     form->Minimieren1Click();
     EXPECT_FALSE(form->Timer3->Enabled());
-    EXPECT_EQ(run(form->Timer4, &TForm1::Timer4Timer), 69);
+    EXPECT_EQ(run(form->Timer4, &PlanWindow::Timer4Timer), 69);
     EXPECT_EQ(form->FShown, -4);
     EXPECT_EQ(form->y(), anchor + 4);
     EXPECT_TRUE(form->isVisible()) << "sliding out only moves the window";
@@ -130,7 +130,7 @@ TEST_F(Slide, PointerWatchLetsTheWindowSinkAndComeBack) {
     const int anchor = screen.bottom() - 12;
     pointAt(screen.right() - 10, anchor);
     form->TrayMouseMove();
-    run(form->Timer2, &TForm1::Timer2Timer);
+    run(form->Timer2, &PlanWindow::Timer2Timer);
 
     pointAt(form->x() + 100, form->y() + 100);
     form->Timer3Timer();
@@ -155,7 +155,7 @@ TEST_F(Slide, PointerWatchLetsTheWindowSinkAndComeBack) {
 TEST_F(Slide, AfterAusblendenThePointerOnTheWindowDoesNotStopTheSlide) {
     pointAt(screen.right() - 10, screen.bottom() - 12);
     form->TrayMouseMove();
-    run(form->Timer2, &TForm1::Timer2Timer);
+    run(form->Timer2, &PlanWindow::Timer2Timer);
     form->Minimieren1Click();
     form->Timer4Timer();
     pointAt(form->x() + 100, form->y() + 100);

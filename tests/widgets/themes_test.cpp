@@ -1,7 +1,7 @@
 #include "core/theme_file.h"
 #include "platform/desktop_alert.h"
 #include "platform/nav_panel.h"
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 #include "widgets/fixture.h"
 
 namespace mirvel {
@@ -12,7 +12,7 @@ const std::string kData = MIRVEL_TEST_DATA;
 class Themes : public test::WindowTest {};
 
 TEST_F(Themes, FirstStartSwitchesToStandardAndColoursTheAlert) {
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     EXPECT_EQ(form.StyleManager1.theme(), Theme::nptStandard);
     const AlertColors& c = form.DesktopAlert->Colors;
     EXPECT_EQ(c.CaptionFrom, rgb(0x848284));
@@ -33,7 +33,7 @@ TEST_F(Themes, StartThemeByIndex) {
                    Case{"3", Theme::nptXPSilver, true}, Case{"5", Theme::nptXPBlue, false},
                    Case{"-1", Theme::nptXPBlue, false}}) {
         store(std::string("[prefs]\nopens=0\ntheme=") + c.index + "\n");
-        TForm1 form(*Application::instance());
+        PlanWindow form(*Application::instance());
         EXPECT_EQ(form.StyleManager1.theme(), c.theme) << c.index;
         EXPECT_EQ(form.DesktopAlert->Colors != AlertColors{}, c.propagated) << c.index;
     }
@@ -41,7 +41,7 @@ TEST_F(Themes, StartThemeByIndex) {
 
 TEST_F(Themes, CustomThemeFileAtStart) {
     store("[prefs]\nopens=0\ntheme=4\nmytheme=" + kData + "/panel_only_theme.ini\n");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     const StyleManager& s = form.StyleManager1;
     EXPECT_EQ(s.theme(), Theme::nptCustom);
     EXPECT_EQ(s.color(Slot::ToolPanelColorFrom), 0xFF) << "255 is red";
@@ -56,7 +56,7 @@ TEST_F(Themes, CustomThemeFileAtStart) {
 TEST_F(Themes, MissingThemeFileMakesEverySlotBlack) {
     for (const std::string& name : {std::string(""), kData + "/no-such-theme.ini"}) {
         store("[prefs]\nopens=0\ntheme=4\nmytheme=" + name + "\n");
-        TForm1 form(*Application::instance());
+        PlanWindow form(*Application::instance());
         for (Color c : form.StyleManager1.colors())
             EXPECT_EQ(c, 0) << name;
         EXPECT_TRUE(boxes.empty());
@@ -65,7 +65,7 @@ TEST_F(Themes, MissingThemeFileMakesEverySlotBlack) {
 
 TEST_F(Themes, EveryChangedSlotNotifiesOnceAndTheSameFileTwiceNotAtAll) {
     store("[prefs]\nopens=0\ntheme=1\n");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     int notes = 0;
     auto panelAndAlert = form.StyleManager1.onChange;
     form.StyleManager1.onChange = [&] {

@@ -1,4 +1,4 @@
-#include "tray/form1.h"
+#include "tray/plan_window.h"
 #include "update/form4.h"
 #include "widgets/fixture.h"
 #include "widgets/url_sink.h"
@@ -12,7 +12,7 @@ namespace {
 
 class Update : public test::WindowTest {};
 
-bool noticeShowing(const TForm1& form) {
+bool noticeShowing(const PlanWindow& form) {
     return form.Form4 && form.Form4->isVisible();
 }
 
@@ -30,7 +30,7 @@ TEST_F(Update, NoticeFollowsTheVersionBodyAndTheSwitch) {
         versionBody = c.body;
         store(std::string("[prefs]\nopens=0\n") +
               (c.update ? std::string("Update=") + c.update + "\n" : ""));
-        TForm1 form(*Application::instance());
+        PlanWindow form(*Application::instance());
         EXPECT_EQ(noticeShowing(form), c.shown)
             << "[" << c.body << "] Update=" << (c.update ? c.update : "-");
     }
@@ -38,7 +38,7 @@ TEST_F(Update, NoticeFollowsTheVersionBodyAndTheSwitch) {
 
 TEST_F(Update, OneNoticeLeftAsItIsAndBackAfterClosing) {
     versionBody = "9";
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     ASSERT_TRUE(noticeShowing(form));
     TForm4* first = form.Form4.get();
     EXPECT_EQ(first->windowTitle(), "Mirvel");
@@ -63,7 +63,7 @@ TEST_F(Update, ButtonsOpenTheDownloadPageOrJustHide) {
     test::ScopedEnv download("MIRVEL_DOWNLOAD_URL", "http://127.0.0.1:9/mirvel/");
     test::UrlSink sink;
     QDesktopServices::setUrlHandler("http", &sink, "open");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     ASSERT_TRUE(noticeShowing(form));
     form.Form4->Button2->click();
     EXPECT_FALSE(form.Form4->isVisible());
@@ -80,13 +80,13 @@ TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
     for (int status : {404, 500}) {
         versionBody = "9";
         versionStatus = status;
-        TForm1 form(*Application::instance());
+        PlanWindow form(*Application::instance());
         EXPECT_FALSE(noticeShowing(form));
         EXPECT_NE(form.FPlan.find("Mathematik"), std::string::npos);
         EXPECT_TRUE(boxes.empty());
     }
     test::ScopedEnv unreachable("MIRVEL_VERSION_URL", "http://127.0.0.1:1/version.txt");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     EXPECT_FALSE(noticeShowing(form));
     EXPECT_NE(form.FPlan.find("Mathematik"), std::string::npos);
 }
@@ -94,7 +94,7 @@ TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
 TEST_F(Update, RefreshErrorSkipsTheCheckOfThatTick) {
     versionBody = "9";
     store("[prefs]\nopens=0\n[save]\nauto=" + (dir / "missing" / "p.html").string() + "\n");
-    TForm1 form(*Application::instance());
+    PlanWindow form(*Application::instance());
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(noticeShowing(form));
 }

@@ -1,4 +1,4 @@
-#include "net/html.h"
+#include "net/fetch.h"
 #include "support/loopback_server.h"
 #include "support/raw_server.h"
 
@@ -68,14 +68,14 @@ protected:
 };
 
 TEST_F(Fetch, ReturnsTheBodyAndSendsTheAgentAndNoCache) {
-    EXPECT_EQ(LadeUrl(http.url("/ok")), "Hallo");
+    EXPECT_EQ(fetchUrl(http.url("/ok")), "Hallo");
     EXPECT_EQ(agent, "InetURL:/1.0");
     EXPECT_EQ(cacheControl, "no-cache");
 }
 
 TEST_F(Fetch, KeepsZeroBytesAndEveryPieceInOrder) {
-    EXPECT_EQ(LadeUrl(http.url("/zero")), std::string("ab\0cd", 5));
-    EXPECT_EQ(LadeUrl(http.url("/big")), numberedBody());
+    EXPECT_EQ(fetchUrl(http.url("/zero")), std::string("ab\0cd", 5));
+    EXPECT_EQ(fetchUrl(http.url("/big")), numberedBody());
 }
 
 struct StatusCase {
@@ -87,7 +87,7 @@ TEST_F(Fetch, AnswersOtherThan200Or302BecomeTheirStatus) {
     for (auto c : {StatusCase{"/missing", "Status:404"}, StatusCase{"/broken", "Status:500"},
                    StatusCase{"/nothing-here", "Status:404"}, StatusCase{"/empty", ""},
                    StatusCase{"/found-nowhere", "body of 302"}})
-        EXPECT_EQ(LadeUrl(http.url(c.path)), c.result) << c.path;
+        EXPECT_EQ(fetchUrl(http.url(c.path)), c.result) << c.path;
 }
 
 TEST(FetchLarge, BodyUpToTheLimitArrivesWholeAndOneByteMoreIsRefused) {
@@ -111,20 +111,20 @@ TEST(FetchLarge, BodyUpToTheLimitArrivesWholeAndOneByteMoreIsRefused) {
         });
     });
     http.start();
-    EXPECT_EQ(LadeUrl(http.url("/limit")).size(), limit);
-    EXPECT_EQ(LadeUrl(http.url("/over")), "");
-    EXPECT_EQ(LadeUrl(http.url("/over-chunked")), "");
+    EXPECT_EQ(fetchUrl(http.url("/limit")).size(), limit);
+    EXPECT_EQ(fetchUrl(http.url("/over")), "");
+    EXPECT_EQ(fetchUrl(http.url("/over-chunked")), "");
 }
 
 TEST_F(Fetch, FollowsRedirectionsButNotALoop) {
-    EXPECT_EQ(LadeUrl(http.url("/r1")), "Hallo");
-    EXPECT_EQ(LadeUrl(http.url("/loop")), "");
+    EXPECT_EQ(fetchUrl(http.url("/r1")), "Hallo");
+    EXPECT_EQ(fetchUrl(http.url("/loop")), "");
 }
 
 TEST_F(Fetch, SchemeIsAddedWhenMissingAndKeptInCapitals) {
     const std::string hostAndPath = "127.0.0.1:" + std::to_string(http.port()) + "/ok";
-    EXPECT_EQ(LadeUrl(hostAndPath), "Hallo");
-    EXPECT_EQ(LadeUrl("HTTP://" + hostAndPath), "Hallo");
+    EXPECT_EQ(fetchUrl(hostAndPath), "Hallo");
+    EXPECT_EQ(fetchUrl("HTTP://" + hostAndPath), "Hallo");
 }
 
 TEST(FetchFailure, NoServerGivesTheEmptyText) {
@@ -134,8 +134,8 @@ TEST(FetchFailure, NoServerGivesTheEmptyText) {
         gone.start();
         port = gone.port();
     }
-    EXPECT_EQ(LadeUrl("http://127.0.0.1:" + std::to_string(port) + "/"), "");
-    EXPECT_EQ(LadeUrl("file:///etc/passwd?http://"), "");
+    EXPECT_EQ(fetchUrl("http://127.0.0.1:" + std::to_string(port) + "/"), "");
+    EXPECT_EQ(fetchUrl("file:///etc/passwd?http://"), "");
 }
 
 TEST(FetchFailure, SilentServerEndsAfterTheStallTime) {
@@ -144,7 +144,7 @@ TEST(FetchFailure, SilentServerEndsAfterTheStallTime) {
         char c;
         ::recv(fd, &c, 1, 0); // until the client gives up
     });
-    EXPECT_EQ(LadeUrl(silent.url(), FetchLimits{5, 1}), "");
+    EXPECT_EQ(fetchUrl(silent.url(), FetchLimits{5, 1}), "");
 }
 
 TEST(FetchFailure, TricklingServerEndsAtTheTotalTime) {
@@ -158,7 +158,7 @@ TEST(FetchFailure, TricklingServerEndsAtTheTotalTime) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     });
-    const std::string got = LadeUrl(slow.url(), FetchLimits{5, 5, 1});
+    const std::string got = fetchUrl(slow.url(), FetchLimits{5, 5, 1});
     EXPECT_LT(got.size(), 100000u);
 }
 
@@ -169,7 +169,7 @@ TEST(FetchFailure, BodyCutOffKeepsWhatArrived) {
                                 std::string(5000, 'a'));
         ::shutdown(fd, SHUT_RDWR);
     });
-    EXPECT_EQ(LadeUrl(cut.url(), FetchLimits{5, 5}), std::string(5000, 'a'));
+    EXPECT_EQ(fetchUrl(cut.url(), FetchLimits{5, 5}), std::string(5000, 'a'));
 }
 
 TEST(FetchFailure, ResetInTheBodyEndsTheWaitWithAtMostWhatWasSent) {
@@ -181,7 +181,7 @@ TEST(FetchFailure, ResetInTheBodyEndsTheWaitWithAtMostWhatWasSent) {
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     });
     // The reset may overtake bytes the client has not read yet.
-    const std::string got = LadeUrl(reset.url(), FetchLimits{5, 5});
+    const std::string got = fetchUrl(reset.url(), FetchLimits{5, 5});
     EXPECT_LE(got.size(), 5000u);
     EXPECT_EQ(got, std::string(got.size(), 'a'));
 }
@@ -191,7 +191,7 @@ TEST(FetchFailure, MalformedStatusLineGivesTheEmptyText) {
         RawServer::readRequest(fd);
         RawServer::send(fd, "HELLO THERE\r\n\r\nbody");
     });
-    EXPECT_EQ(LadeUrl(garbage.url(), FetchLimits{5, 5}), "");
+    EXPECT_EQ(fetchUrl(garbage.url(), FetchLimits{5, 5}), "");
 }
 
 } // namespace

@@ -22,6 +22,6 @@ inline constexpr FetchLimits kVersionFileLimits{60, 30, 15, 64u << 20};
 // empty text when no answer came (no connection, no such host, a malformed
 // reply, too many redirections, a body over the limit, the time up). A body
 // cut off keeps what arrived. Never throws.
-std::string LadeUrl(std::string url, const FetchLimits& limits = {});
+std::string fetchUrl(std::string url, const FetchLimits& limits = {});
 
 } // namespace mirvel

@@ -1,4 +1,4 @@
-#include "html.h"
+#include "fetch.h"
 
 #include "../core/memory_advice.h"
 #include "../core/plan_request.h"
@@ -57,7 +57,7 @@ struct CurlGlobal {
 
 } // namespace
 
-std::string LadeUrl(std::string url, const FetchLimits& limits) {
+std::string fetchUrl(std::string url, const FetchLimits& limits) {
     static CurlGlobal global;
     url = withHttpPrefix(url);
 

@@ -26,13 +26,13 @@ class TrayIcon;
 
 // The main window: tray icon, panel, popup menu, the plan view and the
 // refresh timer. Its handlers live in the folders of their concern.
-class TForm1 : public QWidget {
+class PlanWindow : public QWidget {
     Q_OBJECT
 public:
     // Loads the designed component state, then runs FormCreate; an error in
     // FormCreate goes to the standard error box and skips its remaining steps.
-    explicit TForm1(Application& application);
-    ~TForm1() override;
+    explicit PlanWindow(Application& application);
+    ~PlanWindow() override;
 
     // The refresh.
     void Link(std::string& school, std::string& user, std::string& pwd, std::string& klass) const;
@@ -54,12 +54,12 @@ public:
     // The slide.
     void TrayMouseMove();
     // Shows the window in the risen state where there is no tray to point at.
-    void ShowRisen();
+    void showRisen();
     void Timer2Timer();
     void Timer3Timer();
     void Timer4Timer();
     // The desktop session ends: agree and end without writing anything.
-    void SessionEnd();
+    void endWithSession();
 
     // The themes: a theme file applied to the style, and the style's
     // colours handed to the desktop alert.
@@ -97,7 +97,7 @@ public:
     NavPanel* JvNavPaneToolPanel1;
     StyleManager StyleManager1;
     mirvel::DesktopAlert* DesktopAlert;
-    BrowserView* WebBrowser1;
+    BrowserView* planView;
 
     std::int32_t FShown = 0;
     std::int32_t FAnchorY = 0;
@@ -132,7 +132,7 @@ private:
     // The bytes handed to the view, kept so that their memory is reused.
     std::string FViewBytes;
     bool sessionEnding_ = false;
-    // Shown by ShowRisen: there is no tray icon to bring the window back.
+    // Shown by showRisen: there is no tray icon to bring the window back.
     bool withoutTray_ = false;
     Application& application_;
 };

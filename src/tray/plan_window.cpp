@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "plan_window.h"
 
 #include "../platform/application.h"
 #include "../platform/browser_view.h"
@@ -13,12 +13,12 @@
 
 namespace mirvel {
 
-TForm1::TForm1(Application& application)
+PlanWindow::PlanWindow(Application& application)
     : Timer1(new Timer(120000, true, this)), Timer2(new Timer(2, false, this)),
       Timer3(new Timer(1, true, this)), Timer4(new Timer(4, false, this)),
       JvTrayIcon1(new TrayIcon(this)), JvNavPaneToolPanel1(new NavPanel(this)),
-      DesktopAlert(new mirvel::DesktopAlert(this)),
-      WebBrowser1(new BrowserView(JvNavPaneToolPanel1)), application_(application) {
+      DesktopAlert(new mirvel::DesktopAlert(this)), planView(new BrowserView(JvNavPaneToolPanel1)),
+      application_(application) {
     setWindowTitle("Mirvel");
     // Borderless and without a taskbar entry, ever.
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
@@ -35,12 +35,12 @@ TForm1::TForm1(Application& application)
     JvNavPaneToolPanel1->setCaption("Mirvel");
     JvNavPaneToolPanel1->setDropDownMenu(PopupMenu1);
     JvNavPaneToolPanel1->setColors(StyleManager1.colors());
-    connect(JvNavPaneToolPanel1, &NavPanel::OnClose, this, &TForm1::JvNavPaneToolPanel1Close);
+    connect(JvNavPaneToolPanel1, &NavPanel::OnClose, this, &PlanWindow::JvNavPaneToolPanel1Close);
 
     JvTrayIcon1->setIcon(trayIcon());
     JvTrayIcon1->setHint("Mirvelabruf");
     JvTrayIcon1->setPopupMenu(PopupMenu1);
-    connect(JvTrayIcon1, &TrayIcon::OnMouseMove, this, &TForm1::TrayMouseMove);
+    connect(JvTrayIcon1, &TrayIcon::OnMouseMove, this, &PlanWindow::TrayMouseMove);
     JvTrayIcon1->setActive(true);
 
     DesktopAlert->DropDownMenu = PopupMenu1;
@@ -52,35 +52,35 @@ TForm1::TForm1(Application& application)
 
     connect(Timer1, &Timer::OnTimer, this,
             [this] { application_.guarded([this] { Timer1Timer(); }); });
-    connect(Timer2, &Timer::OnTimer, this, &TForm1::Timer2Timer);
-    connect(Timer3, &Timer::OnTimer, this, &TForm1::Timer3Timer);
-    connect(Timer4, &Timer::OnTimer, this, &TForm1::Timer4Timer);
-    connect(WebBrowser1, &BrowserView::NewWindow2, this, &TForm1::WebBrowser1NewWindow2);
-    connect(WebBrowser1, &BrowserView::NavigateComplete2, this,
-            &TForm1::WebBrowser1NavigateComplete2);
-    connect(&application_, &Application::sessionEnded, this, &TForm1::SessionEnd);
+    connect(Timer2, &Timer::OnTimer, this, &PlanWindow::Timer2Timer);
+    connect(Timer3, &Timer::OnTimer, this, &PlanWindow::Timer3Timer);
+    connect(Timer4, &Timer::OnTimer, this, &PlanWindow::Timer4Timer);
+    connect(planView, &BrowserView::NewWindow2, this, &PlanWindow::WebBrowser1NewWindow2);
+    connect(planView, &BrowserView::NavigateComplete2, this,
+            &PlanWindow::WebBrowser1NavigateComplete2);
+    connect(&application_, &Application::sessionEnded, this, &PlanWindow::endWithSession);
 
     application_.guarded([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+PlanWindow::~PlanWindow() = default;
 
-void TForm1::resizeEvent(QResizeEvent*) {
+void PlanWindow::resizeEvent(QResizeEvent*) {
     // The panel fills the window and the view follows the panel on all four
     // sides, below its header.
     JvNavPaneToolPanel1->setGeometry(rect());
-    WebBrowser1->setGeometry(2, 40, std::max(0, width() - 4), std::max(0, height() - 42));
+    planView->setGeometry(2, 40, std::max(0, width() - 4), std::max(0, height() - 42));
 }
 
-void TForm1::showEvent(QShowEvent*) {
+void PlanWindow::showEvent(QShowEvent*) {
     Timer3->setSuspended(false);
 }
 
-void TForm1::hideEvent(QHideEvent*) {
+void PlanWindow::hideEvent(QHideEvent*) {
     Timer3->setSuspended(true);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void PlanWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (sessionEnding_)
         return;
@@ -90,7 +90,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     application_.Terminate();
 }
 
-void TForm1::WebBrowser1NewWindow2(bool& cancel) {
+void PlanWindow::WebBrowser1NewWindow2(bool& cancel) {
     cancel = true;
 }
 
