@@ -10,13 +10,13 @@ int main(int argc, char** argv) {
     mirvel::Application application(argc, argv);
     application.ShowMainForm = false;
     application.setTitle("Mirvel");
-    mirvel::PlanWindow form1(application);
-    mirvel::TForm2 form2(form1, application);
-    form1.setOptionsDialog(&form2);
+    mirvel::PlanWindow planWindow(application);
+    mirvel::TForm2 form2(planWindow, application);
+    planWindow.setOptionsDialog(&form2);
     application.Tag = 1;
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        form1.showRisen();
+        planWindow.showRisen();
     else if (application.ShowMainForm)
-        form1.show();
+        planWindow.show();
     return application.exec();
 }
