@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The end-to-end tests run the real program under Xvfb with a tray host;
 # the package test needs CPack's helpers, the fuzzers clang's libFuzzer.
-scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils desktop-file-utils \
+# The ordinary build treats every warning as an error.
+MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils desktop-file-utils \
     file dpkg-dev clang libclang-rt-14-dev
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --timeout 300 -j2)

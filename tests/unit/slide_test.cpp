@@ -53,8 +53,9 @@ TEST(Slide, SlideOutEndsBetweenMinusSevenAndMinusFour) {
         const std::int32_t end = trace(start, slideOutStep).back();
         EXPECT_GE(end, -7) << start;
         EXPECT_LE(end, -4) << start;
-        if (start >= 17)
+        if (start >= 17) {
             EXPECT_EQ(end, -4) << start;
+        }
     }
 }
 

@@ -1,0 +1,57 @@
+#include "config/config_file.h"
+
+#include "config/password.h"
+#include "core/deployment.h"
+#include "core/int_text.h"
+#include "core/user_folders.h"
+
+namespace mirvel {
+
+std::filesystem::path configFilePath() {
+    std::string appData = environment("APPDATA");
+    if (!appData.empty())
+        return std::filesystem::path(appData) / "mirvel.ini";
+    return userConfigFolder() / "mirvel.ini";
+}
+
+ConfigFile::ConfigFile()
+    : ini_(configFilePath(), kConfigFileLimit), defaultFolder_(environment("APPDATA").empty()) {}
+
+std::string ConfigFile::readText(Key key) const {
+    const KeySpec& s = spec(key);
+    std::string value = ini_.read(s.section, s.name).value_or("");
+    if (s.kind == KeyKind::Protected)
+        return revealPassword(value);
+    return value;
+}
+
+std::string ConfigFile::readTextOrFallback(Key key) const {
+    std::string value = readText(key);
+    if (!value.empty())
+        return value;
+    if (spec(key).kind == KeyKind::Protected)
+        return deploymentSetting(Deployment::DefaultPassword);
+    return std::string(spec(key).emptyFallback);
+}
+
+std::int32_t ConfigFile::readInt(Key key) const {
+    const KeySpec& s = spec(key);
+    return parseIntText(ini_.read(s.section, s.name).value_or("")).value_or(s.intDefault);
+}
+
+void ConfigFile::writeText(Key key, const std::string& value) const {
+    const KeySpec& s = spec(key);
+    // A fresh user may not have the configuration folder yet; a folder named
+    // through APPDATA is the user's own choice and is not created.
+    if (defaultFolder_) {
+        std::error_code ec;
+        std::filesystem::create_directories(ini_.path().parent_path(), ec);
+    }
+    ini_.write(s.section, s.name, s.kind == KeyKind::Protected ? protectPassword(value) : value);
+}
+
+void ConfigFile::writeInt(Key key, std::int32_t value) const {
+    writeText(key, std::to_string(value));
+}
+
+} // namespace mirvel

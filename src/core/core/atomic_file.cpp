@@ -1,0 +1,127 @@
+#include "core/atomic_file.h"
+
+#include "core/file_bytes.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mirvel {
+
+namespace {
+
+constexpr auto kStaleAfter = std::chrono::minutes(1);
+
+bool ourTemporaryName(const std::string& name, const std::string& base) {
+    if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.')
+        return false;
+    for (std::size_t i = base.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// An unnamed file in the folder, made with `mode` less the umask, or, where
+// the file system cannot make one, a named one of mode 0600 (`named` then
+// holds its name).
+int openTemporary(const std::filesystem::path& folder, const std::string& base, mode_t mode,
+                  std::string& named) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    named = (folder / (base + ".XXXXXX")).string();
+    return ::mkostemp(named.data(), O_CLOEXEC);
+}
+
+// Gives the unnamed file a name next to the target; the rename right after
+// makes it the target. Only a kill between the two leaves it behind, and
+// removeStaleTemporaries takes it away at the next start.
+bool nameTemporary(int fd, const std::filesystem::path& folder, const std::string& base,
+                   std::string& named) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = (folder / (base + ".XXXXXX")).string();
+        static const char letters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (std::size_t i = candidate.size() - 6; i < candidate.size(); ++i)
+            candidate[i] = letters[std::rand() % (sizeof letters - 1)];
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            named = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view bytes,
+                           mode_t newMode, ExistingFile existing) {
+    std::filesystem::path target = path;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        target = std::filesystem::weakly_canonical(path, ec);
+        if (ec)
+            return {ReplaceFailure::Create, ec.value()};
+    }
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool respect = existing == ExistingFile::Respect;
+    // A refused write stays refused, for root as well: the platform's
+    // read-only attribute holds for every user.
+    if (exists && (!S_ISREG(old.st_mode) ||
+                   (respect && ((old.st_mode & 0222) == 0 ||
+                                ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))))
+        return {ReplaceFailure::Create, EACCES};
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    const std::string base = target.filename().string();
+
+    std::string named;
+    FileHandle fd(openTemporary(folder, base, newMode, named));
+    if (fd.get() < 0)
+        return {ReplaceFailure::Create, errno};
+    // A new file has its mode from the creation (the umask is never changed:
+    // other threads create files too).
+    ReplaceFailure failure;
+    if ((exists || !respect) && ::fchmod(fd.get(), respect ? (old.st_mode & 07777) : newMode) != 0)
+        failure = {ReplaceFailure::Create, errno};
+    else if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+        failure = {ReplaceFailure::Write, errno};
+    else if (named.empty() && !nameTemporary(fd.get(), folder, base, named))
+        failure = {ReplaceFailure::Create, errno};
+    if (!fd.close() && !failure)
+        failure = {ReplaceFailure::Write, errno};
+    if (!failure && ::rename(named.c_str(), target.c_str()) != 0)
+        failure = {ReplaceFailure::Create, errno};
+    if (failure && !named.empty())
+        ::unlink(named.c_str());
+    return failure;
+}
+
+void removeStaleTemporaries(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::string base = path.filename().string();
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code entryError;
+        if (!ourTemporaryName(name, base) || !entry.is_regular_file(entryError) ||
+            entry.is_symlink(entryError))
+            continue;
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0 || st.st_uid != ::geteuid())
+            continue;
+        if (now - entry.last_write_time(entryError) < kStaleAfter || entryError)
+            continue;
+        std::filesystem::remove(entry.path(), entryError);
+    }
+}
+
+} // namespace mirvel

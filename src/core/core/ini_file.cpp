@@ -1,0 +1,35 @@
+#include "core/ini_file.h"
+
+#include "core/atomic_file.h"
+#include "core/file_bytes.h"
+#include "core/ini_text.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace mirvel {
+
+std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
+    if (!values_) {
+        const auto bytes = readFileBytes(path_, limit_);
+        values_.emplace(bytes ? std::optional<IniValues>(*bytes) : std::nullopt);
+    }
+    if (!*values_)
+        return std::nullopt;
+    return (*values_)->find(section, key);
+}
+
+void IniFile::write(std::string_view section, std::string_view key, std::string_view value) const {
+    // A file that exists but cannot be read is refused rather than replaced
+    // by one holding the new key alone. The file is read afresh: another
+    // program may have written it since this handler read it.
+    auto bytes = readFileBytes(path_, limit_);
+    if (!bytes)
+        throw std::runtime_error("In " + path_.string() + " kann nicht geschrieben werden");
+    std::string written = iniWrite(*bytes, section, key, value);
+    if (replaceFile(path_, written, 0600))
+        throw std::runtime_error("In " + path_.string() + " kann nicht geschrieben werden");
+    values_.emplace(IniValues(written));
+}
+
+} // namespace mirvel

@@ -1,0 +1,34 @@
+#include "platform/autostart.h"
+
+#include "core/desktop_entry.h"
+#include "core/file_bytes.h"
+#include "core/user_folders.h"
+
+#include <stdexcept>
+
+namespace mirvel {
+
+std::filesystem::path Autostart::entryPath() {
+    return userConfigFolder() / "autostart" / "mirvel.desktop";
+}
+
+bool Autostart::exists() {
+    std::error_code ec;
+    return std::filesystem::exists(entryPath(), ec);
+}
+
+void Autostart::write(const std::string& executable) {
+    try {
+        std::filesystem::create_directories(entryPath().parent_path());
+        writeFileBytes(entryPath(), autostartEntry(executable));
+    } catch (const std::exception&) {
+        throw std::runtime_error("Fehler beim Setzen der Daten für 'Mirvel'");
+    }
+}
+
+void Autostart::remove() {
+    std::error_code ec;
+    std::filesystem::remove(entryPath(), ec);
+}
+
+} // namespace mirvel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/style.h"
+
+#include <QFont>
+#include <QWidget>
+
+class QMenu;
+
+namespace mirvel {
+
+// The tool panel that fills the main window: a header bar with a drop-down
+// caption button and a close button, and a body for the view. Painted from
+// the style's tool-panel slots, gradients running top to bottom.
+class NavPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeaderHeight = 29;
+    static constexpr int kCloseSize = 18;
+
+    explicit NavPanel(QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption);
+    void setDropDownMenu(QMenu* menu) { menu_ = menu; }
+    void setColors(const Colors& colors);
+    // The area below the header, for the panel's content.
+    QRect clientRect() const;
+    QRect captionButtonRect() const;
+    QRect closeButtonRect() const;
+
+signals:
+    void OnClose();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    enum class Part { None, Caption, Close };
+    Part partAt(const QPoint& pos) const;
+    void setHot(Part part);
+
+    QString caption_;
+    QMenu* menu_ = nullptr;
+    Colors colors_;
+    Part hot_ = Part::None;
+    Part pressed_ = Part::None;
+};
+
+} // namespace mirvel

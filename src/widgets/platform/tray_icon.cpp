@@ -1,0 +1,100 @@
+#include "platform/tray_icon.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QWidget>
+
+namespace mirvel {
+
+namespace {
+
+constexpr int kBalloonTitleLimit = 63;
+constexpr int kBalloonTextLimit = 255;
+// The display time of the desktop's own balloons, which takes over from
+// 10000 ms on.
+constexpr unsigned kDesktopBalloonMs = 10000;
+
+// The window Qt embeds in X11 tray hosts for an icon it draws itself. It is
+// re-created when the host restarts, so it is recognised by its class.
+bool isEmbeddedTrayWindow(const QObject* object) {
+    return object->isWidgetType() &&
+           qstrcmp(object->metaObject()->className(), "QSystemTrayIconSys") == 0;
+}
+
+bool embeddedTrayWindowExists() {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (isEmbeddedTrayWindow(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
+    balloonTimer_.setSingleShot(true);
+    connect(&balloonTimer_, &QTimer::timeout, this, &TrayIcon::SprechblasenEntfernen);
+    poll_.setInterval(kPointerPollMs);
+    connect(&poll_, &QTimer::timeout, this, &TrayIcon::poll);
+    connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
+    qApp->installEventFilter(this);
+}
+
+void TrayIcon::setActive(bool active) {
+    tray_.setVisible(active);
+    poll_.stop();
+    // The host tells the icon's place a moment after it took the icon.
+    if (active)
+        QTimer::singleShot(2000, this, &TrayIcon::choosePointerSource);
+}
+
+void TrayIcon::choosePointerSource() {
+    if (tray_.isVisible() && !embeddedTrayWindowExists() && !tray_.geometry().isEmpty())
+        poll_.start();
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if ((type == QEvent::Enter || type == QEvent::MouseMove) && isEmbeddedTrayWindow(watched)) {
+        // Movements inside the icon count too, not only the entering.
+        static_cast<QWidget*>(watched)->setMouseTracking(true);
+        emit OnMouseMove();
+    }
+    return false;
+}
+
+void TrayIcon::poll() {
+    const QRect rect = tray_.geometry();
+    if (rect.isEmpty())
+        return;
+    const QPoint pointer = QCursor::pos();
+    // A resting pointer is no movement.
+    if (rect.contains(pointer) && pointer != lastPointer_)
+        emit OnMouseMove();
+    lastPointer_ = pointer;
+}
+
+void TrayIcon::SprechblaseAnzeigen(const QString& title, const QString& text, int kind,
+                                   unsigned displayMs, bool replaceEarlier) {
+    if (replaceEarlier)
+        SprechblasenEntfernen();
+    if (title.isEmpty() && text.isEmpty()) {
+        SprechblasenEntfernen();
+        return;
+    }
+    balloon_.showAt(tray_.geometry(), title.left(kBalloonTitleLimit), text.left(kBalloonTextLimit),
+                    kind);
+    balloonTimer_.start(int(displayMs < kDesktopBalloonMs ? displayMs : kDesktopBalloonMs));
+}
+
+void TrayIcon::SprechblasenEntfernen() {
+    balloonTimer_.stop();
+    balloon_.hide();
+}
+
+void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger && tray_.geometry().isEmpty())
+        emit OnMouseMove();
+}
+
+} // namespace mirvel
