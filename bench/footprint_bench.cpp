@@ -11,7 +11,7 @@
 #include "core/plan_text.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
-#include "tray/plan_window.h"
+#include "program/program.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -105,15 +105,16 @@ int runMirvel(int argc, char** argv) {
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
-    mirvel::PlanWindow form(application);
+    mirvel::Program program(application);
+    mirvel::PlanWindow& window = program.planWindow();
     auto shown = [&] {
-        for (int i = 0; i < 2000 && form.planView->ReadyState() != mirvel::BrowserView::Complete;
+        for (int i = 0; i < 2000 && window.planView().readyState() != mirvel::BrowserView::Complete;
              ++i)
             QTest::qWait(5);
     };
     shown();
-    measureRefreshes(form.planView->page(), [&] {
-        form.Aktualisieren1Click();
+    measureRefreshes(window.planView().page(), [&] {
+        window.items().refresh->trigger();
         shown();
     });
     return 0;

@@ -6,7 +6,7 @@
 #include "page_maker.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
-#include "tray/plan_window.h"
+#include "program/program.h"
 
 #include <QSignalSpy>
 #include <QWebEnginePage>
@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
-    mirvel::PlanWindow form(application); // first refresh: the service is unreachable
-    QSignalSpy loaded(form.planView->page(), &QWebEnginePage::loadFinished);
+    mirvel::Program program(application); // first refresh: the service is unreachable
+    mirvel::PlanWindow& window = program.planWindow();
+    QSignalSpy loaded(window.planView().page(), &QWebEnginePage::loadFinished);
     loaded.wait(5000);
     const long idle = residentBytes();
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         }
     });
     setenv("MIRVEL_PLAN_SERVICE", url.c_str(), 1);
-    form.Aktualisieren1Click();
+    window.items().refresh->trigger();
     loaded.wait(20000);
     sampling = false;
     sampler.join();
@@ -73,5 +74,5 @@ int main(int argc, char** argv) {
     mirvel::bench::summaryRow("peak memory of a 16 MB refresh above idle (own process)",
                               cell("%.1f MB", (peak - idle) / 1048576.0), "page size 16 MB",
                               cell("%.2f", ratio), "", true);
-    return form.FPlan.size() > pageSize / 2 ? 0 : 1;
+    return program.refresher().plan().size() > pageSize / 2 ? 0 : 1;
 }

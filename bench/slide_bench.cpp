@@ -28,35 +28,36 @@ int main(int argc, char** argv) {
     const std::string dir = mirvel::bench::isolateProgram("slide", "http://127.0.0.1:1");
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);
-    mirvel::PlanWindow form(application);
+    mirvel::PlanWindow window;
+    window.placeAtRightEdge();
     QCursor::setPos(2000, 700);
 
     constexpr int kRounds = 200;
     double upUs = 0, downUs = 0;
     int upTicks = 0, downTicks = 0;
     for (int round = 0; round < kRounds; ++round) {
-        form.TrayMouseMove();
+        window.pointerAtTray();
         double start = nowUs();
-        while (form.Timer2->Enabled()) {
-            form.Timer2Timer();
+        while (window.slideInTimer().isEnabled()) {
+            window.stepSlideIn();
             ++upTicks;
         }
         upUs += nowUs() - start;
-        form.Minimieren1Click();
+        window.slideOut();
         start = nowUs();
-        while (form.Timer4->Enabled()) {
-            form.Timer4Timer();
+        while (window.slideOutTimer().isEnabled()) {
+            window.stepSlideOut();
             ++downTicks;
         }
         downUs += nowUs() - start;
     }
-    form.TrayMouseMove();
-    while (form.Timer2->Enabled())
-        form.Timer2Timer();
+    window.pointerAtTray();
+    while (window.slideInTimer().isEnabled())
+        window.stepSlideIn();
     constexpr int kWatchTicks = 100000;
     const double watchStart = nowUs();
     for (int i = 0; i < kWatchTicks; ++i)
-        form.Timer3Timer();
+        window.watchPointer();
     const double watchUs = nowUs() - watchStart;
     std::filesystem::remove_all(dir);
 

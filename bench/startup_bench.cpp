@@ -8,10 +8,9 @@
 
 #include "bench_util.h"
 #include "core/plan_text.h"
-#include "options/form2.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
-#include "tray/plan_window.h"
+#include "program/program.h"
 
 #include <QApplication>
 #include <QWebEnginePage>
@@ -53,15 +52,12 @@ void reportWhenLoaded(QWebEnginePage* page, const QString& skipUrl = {}) {
 int runMirvel(int argc, char** argv) {
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);
-    application.ShowMainForm = false;
     application.setTitle("Mirvel");
-    mirvel::PlanWindow form1(application);
+    mirvel::Program program(application);
     // The first refresh ran inside the constructor: the blank page is done,
     // the plan document is loading.
-    reportWhenLoaded(form1.planView->page(), "about:blank");
-    mirvel::TForm2 form2(form1, application);
-    form1.setOptionsDialog(&form2);
-    application.Tag = 1;
+    reportWhenLoaded(program.planWindow().planView().page(), "about:blank");
+    program.finishStartup();
     return application.exec();
 }
 

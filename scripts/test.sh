@@ -13,13 +13,13 @@ MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh x
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 
-echo "== unit and widget tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== unit, feature and widget tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DMIRVEL_SANITIZE=address,undefined -DMIRVEL_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
-cmake --build build-asan --target mirvel_unit_tests mirvel_widget_tests \
+cmake --build build-asan --target mirvel_unit_tests mirvel_feature_tests mirvel_widget_tests \
     mirvel_replay_ini mirvel_replay_int_text mirvel_replay_plan_text mirvel_replay_release
 (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure --timeout 600 -j2 -L 'unit|widgets')
+    ctest --output-on-failure --timeout 600 -j2 -L 'unit|features|widgets')
 
 echo "== fuzzing"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

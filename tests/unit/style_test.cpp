@@ -13,8 +13,8 @@ TEST(Style, ColourIntegersAreBlueGreenRed) {
 }
 
 TEST(Style, StartsAsXPBlue) {
-    StyleManager style;
-    EXPECT_EQ(style.theme(), Theme::nptXPBlue);
+    Style style;
+    EXPECT_EQ(style.theme(), Theme::Blue);
     EXPECT_EQ(style.color(Slot::ToolPanelHeaderColorFrom), rgb(0xCDE2F7));
     EXPECT_EQ(style.color(Slot::ToolPanelHeaderColorTo), rgb(0x80A0F3));
     EXPECT_EQ(style.color(Slot::ToolPanelColorFrom), clWindow);
@@ -22,19 +22,19 @@ TEST(Style, StartsAsXPBlue) {
 }
 
 TEST(Style, BuiltInThemesKeepTheTablesColumnOrder) {
-    EXPECT_EQ(builtInColors(Theme::nptStandard)[index(Slot::HeaderColorFrom)], rgb(0x848284));
-    EXPECT_EQ(builtInColors(Theme::nptXPOlive)[index(Slot::HeaderColorFrom)], rgb(0xB4BF94));
-    EXPECT_EQ(builtInColors(Theme::nptXPSilver)[index(Slot::HeaderColorFrom)], rgb(0xBAA8BA));
-    EXPECT_EQ(builtInColors(Theme::nptXPSilver)[index(Slot::FrameColor)], rgb(0x927D52));
+    EXPECT_EQ(builtInColors(Theme::Standard)[index(Slot::HeaderColorFrom)], rgb(0x848284));
+    EXPECT_EQ(builtInColors(Theme::Olive)[index(Slot::HeaderColorFrom)], rgb(0xB4BF94));
+    EXPECT_EQ(builtInColors(Theme::Silver)[index(Slot::HeaderColorFrom)], rgb(0xBAA8BA));
+    EXPECT_EQ(builtInColors(Theme::Silver)[index(Slot::FrameColor)], rgb(0x927D52));
 }
 
 TEST(Style, EachChangeNotifiesOnceAndTheSameThemeNotAtAll) {
-    StyleManager style;
+    Style style;
     int notes = 0;
     style.onChange = [&] { ++notes; };
-    style.setTheme(Theme::nptXPBlue);
+    style.setTheme(Theme::Blue);
     EXPECT_EQ(notes, 0);
-    style.setTheme(Theme::nptStandard);
+    style.setTheme(Theme::Standard);
     EXPECT_EQ(notes, 1);
     EXPECT_EQ(style.color(Slot::FrameColor), rgb(0x848484));
 
@@ -42,7 +42,7 @@ TEST(Style, EachChangeNotifiesOnceAndTheSameThemeNotAtAll) {
     // the slot; an equal value changes nothing.
     style.setColor(Slot::FrameColor, rgb(0x00FF00));
     EXPECT_EQ(notes, 3);
-    EXPECT_EQ(style.theme(), Theme::nptCustom);
+    EXPECT_EQ(style.theme(), Theme::Custom);
     style.setColor(Slot::FrameColor, rgb(0x00FF00));
     EXPECT_EQ(notes, 3);
     style.setColor(Slot::HeaderColorTo, 0);

@@ -34,7 +34,7 @@ QVariant inspect(BrowserView& view, const QString& script) {
 
 bool load(BrowserView& view, const QByteArray& html) {
     QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
-    view.LoadFromMemory({html.constData(), std::size_t(html.size())});
+    view.loadFromMemory({html.constData(), std::size_t(html.size())});
     return finished.wait(kWaitMs) && finished.last()[0].toBool();
 }
 
@@ -57,18 +57,18 @@ QString bodyText(BrowserView& view) {
 
 TEST(BrowserView, BlankPageMakesTheViewReadyAndRaisesNavigateComplete) {
     BrowserView view;
-    EXPECT_EQ(view.ReadyState(), BrowserView::Uninitialized);
-    QSignalSpy complete(&view, &BrowserView::NavigateComplete2);
-    view.Navigate(QUrl("about:blank"));
-    EXPECT_EQ(view.ReadyState(), BrowserView::Loading);
+    EXPECT_EQ(view.readyState(), BrowserView::Uninitialized);
+    QSignalSpy complete(&view, &BrowserView::navigationCompleted);
+    view.navigate(QUrl("about:blank"));
+    EXPECT_EQ(view.readyState(), BrowserView::Loading);
     ASSERT_TRUE(complete.wait(kWaitMs));
-    EXPECT_EQ(view.ReadyState(), BrowserView::Complete);
+    EXPECT_EQ(view.readyState(), BrowserView::Complete);
     EXPECT_EQ(complete[0][0].toUrl(), QUrl("about:blank"));
 }
 
 TEST(BrowserView, DocumentsLargerThanTwoMegabytesLoadFromMemoryWithoutNavigateComplete) {
     BrowserView view;
-    QSignalSpy complete(&view, &BrowserView::NavigateComplete2);
+    QSignalSpy complete(&view, &BrowserView::navigationCompleted);
     QByteArray html =
         "<html><body><p id='a'>" + QByteArray(3 * 1024 * 1024, 'x') + "</p></body></html>";
     ASSERT_TRUE(load(view, html));
@@ -89,7 +89,7 @@ TEST(BrowserView, UmlautsShowInEitherEncoding) {
 TEST(BrowserView, NewWindowsAreRefused) {
     BrowserView view;
     int asked = 0;
-    QObject::connect(&view, &BrowserView::NewWindow2, [&](bool&) { ++asked; });
+    QObject::connect(&view, &BrowserView::newWindowRefused, [&] { ++asked; });
     ASSERT_TRUE(load(view, "<a id='l' href='about:blank' target='_blank'>Neues Fenster</a>"));
     clickElement(view, "l");
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked > 0; }, kWaitMs));
@@ -99,10 +99,10 @@ TEST(BrowserView, NewWindowsAreRefused) {
 TEST(BrowserView, FollowedLinkIsANavigationOfItsOwn) {
     BrowserView view;
     ASSERT_TRUE(load(view, "<a id='l' href='about:blank#weiter'>x</a>"));
-    QSignalSpy complete(&view, &BrowserView::NavigateComplete2);
+    QSignalSpy complete(&view, &BrowserView::navigationCompleted);
     inspect(view, "document.getElementById('l').click(); 1");
     ASSERT_TRUE(complete.wait(kWaitMs));
-    EXPECT_EQ(view.ReadyState(), BrowserView::Complete);
+    EXPECT_EQ(view.readyState(), BrowserView::Complete);
 }
 
 TEST(BrowserView, NavigationGoesOnlyToTheWebTheBlankPageAndTheDocumentScheme) {
@@ -197,14 +197,14 @@ TEST_F(HostilePage, NoRefreshFrameOrLinkReachesALocalFile) {
     };
     for (const Case& c : cases) {
         BrowserView view;
-        QSignalSpy complete(&view, &BrowserView::NavigateComplete2);
+        QSignalSpy complete(&view, &BrowserView::navigationCompleted);
         QSignalSpy started(view.page(), &QWebEnginePage::loadStarted);
         ASSERT_TRUE(load(view, c.html)) << c.name;
         if (c.click)
             clickElement(view, "l");
         EXPECT_EQ(inspect(view, "document.body.innerHTML.indexOf('root:')").toInt(), -1) << c.name;
         const QUrl after(QString::fromStdString(home.url("/after")));
-        view.Navigate(after);
+        view.navigate(after);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return std::any_of(complete.begin(), complete.end(),
@@ -265,10 +265,10 @@ TEST_F(HostilePage, AHungRendererDoesNotKeepTheNextPlanAway) {
         // The loop starts once the image has arrived.
         const QByteArray page =
             withHome(std::string("<img src='HOME/spinning' onload=\"") + loop + "\">");
-        view.LoadFromMemory({page.constData(), std::size_t(page.size())});
+        view.loadFromMemory({page.constData(), std::size_t(page.size())});
         ASSERT_TRUE(QTest::qWaitFor([&] { return reached("/spinning"); }, kWaitMs)) << loop;
         // The wait is what tells a hung renderer; any length does.
-        ASSERT_TRUE(view.ShowBlank(500)) << loop;
+        ASSERT_TRUE(view.showBlank(500)) << loop;
         ASSERT_TRUE(load(view, "<p>Mathematik</p>")) << loop;
         EXPECT_EQ(bodyText(view), "Mathematik") << loop;
         std::lock_guard lock(mutex);

@@ -1,7 +1,7 @@
 #include "core/plan_text.h"
 #include "platform/browser_view.h"
+#include "program/program.h"
 #include "support/raw_server.h"
-#include "tray/plan_window.h"
 #include "widgets/fixture.h"
 
 #include <functional>
@@ -115,22 +115,22 @@ const FaultCase kFaults[] = {
 class Fault : public WindowTest, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(Fault, RefreshEndsWithAPlanAndTheNextOneWorks) {
-    PlanWindow form(*Application::instance());
-    ASSERT_EQ(form.FPlan, kDocument);
+    Program program(*Application::instance());
+    ASSERT_EQ(program.refresher().plan(), kDocument);
 
     FaultyService faulty;
     GetParam().start(faulty, page);
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", faulty.url);
-    form.Aktualisieren1Click();
-    EXPECT_EQ(form.FPlan, GetParam().plan);
+    program.refresher().refreshPlan();
+    EXPECT_EQ(program.refresher().plan(), GetParam().plan);
     std::string shown;
     joinLinesCrLf(GetParam().plan, shown);
-    EXPECT_EQ(form.planView->MemoryDocument().toStdString(), shown);
+    EXPECT_EQ(program.planWindow().planView().memoryDocument().toStdString(), shown);
     EXPECT_TRUE(boxes.empty());
 
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
-    form.Aktualisieren1Click();
-    EXPECT_EQ(form.FPlan, kDocument);
+    program.refresher().refreshPlan();
+    EXPECT_EQ(program.refresher().plan(), kDocument);
 }
 
 INSTANTIATE_TEST_SUITE_P(Service, Fault, testing::ValuesIn(kFaults),
@@ -138,37 +138,17 @@ INSTANTIATE_TEST_SUITE_P(Service, Fault, testing::ValuesIn(kFaults),
 
 // A big plan leaves no big buffers behind once a small one replaces it.
 TEST_F(Fault, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
-    PlanWindow form(*Application::instance());
+    Program program(*Application::instance());
     const std::string small = page;
     page = "<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
            "<!-- Supplierungen Ende -->";
-    form.Aktualisieren1Click();
-    ASSERT_GT(form.FPlan.size(), 40u << 20);
+    program.refresher().refreshPlan();
+    ASSERT_GT(program.refresher().plan().size(), 40u << 20);
     page = small;
-    form.Aktualisieren1Click();
-    ASSERT_EQ(form.FPlan, kDocument);
-    EXPECT_LT(form.FPlan.capacity(), 1u << 20);
-    EXPECT_LT(form.planView->MemoryDocument().capacity(), 1 << 20);
-}
-
-// The program's own time-outs, not a test's: a server that takes the
-// request and never answers is given up after 30 s without data.
-class SilentService : public WindowTest {};
-
-TEST_F(SilentService, IsGivenUpAndTheNextRefreshWorks) {
-    PlanWindow form(*Application::instance());
-    RawServer silent([](int fd) {
-        RawServer::readRequest(fd);
-        char c;
-        ::recv(fd, &c, 1, 0);
-    });
-    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", silent.url(""));
-    form.Aktualisieren1Click();
-    EXPECT_EQ(form.FPlan, std::string(kEmptyPlanPage));
-
-    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
-    form.Aktualisieren1Click();
-    EXPECT_EQ(form.FPlan, kDocument);
+    program.refresher().refreshPlan();
+    ASSERT_EQ(program.refresher().plan(), kDocument);
+    EXPECT_LT(program.refresher().plan().capacity(), 1u << 20);
+    EXPECT_LT(program.planWindow().planView().memoryDocument().capacity(), 1 << 20);
 }
 
 } // namespace

@@ -66,7 +66,7 @@ protected:
             dialogs.push_back(d);
             return fileAnswer;
         });
-        Application::instance()->Arguments.clear();
+        Application::instance()->commandLine.clear();
     }
     void TearDown() override {
         setMessageBoxHook({});

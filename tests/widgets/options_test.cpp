@@ -1,9 +1,9 @@
 #include "config/config_file.h"
-#include "options/form2.h"
+#include "options/options_dialog.h"
 #include "platform/desktop_alert.h"
 #include "platform/file_dialog.h"
 #include "platform/tray_icon.h"
-#include "tray/plan_window.h"
+#include "program/program.h"
 #include "widgets/fixture.h"
 #include "widgets/url_sink.h"
 
@@ -17,16 +17,15 @@ namespace {
 
 class Options : public test::WindowTest {
 protected:
-    std::optional<PlanWindow> form1;
-    std::optional<TForm2> form2;
+    std::optional<Program> program;
+    PlanWindow* window = nullptr;
 
-    TForm2& open(const std::string& ini = "[prefs]\nopens=0\n") {
+    OptionsDialog& open(const std::string& ini = "[prefs]\nopens=0\n") {
         store(ini);
-        form1.emplace(*Application::instance());
-        form2.emplace(*form1, *Application::instance());
-        form1->setOptionsDialog(&*form2);
-        form1->Optionen1Click();
-        return *form2;
+        program.emplace(*Application::instance());
+        window = &program->planWindow();
+        window->items().options->trigger();
+        return program->optionsDialog();
     }
     void pick(QComboBox* box, int index) {
         box->setCurrentIndex(index);
@@ -35,56 +34,57 @@ protected:
 };
 
 TEST_F(Options, ShowsTheDefaultsOfAnEmptyConfiguration) {
-    TForm2& f = open();
-    EXPECT_EQ(f.windowTitle(), "Optionen");
-    EXPECT_EQ(f.size(), QSize(249, 230));
-    EXPECT_EQ(f.a->text(), "401046");
-    EXPECT_EQ(f.b->text(), "s");
-    EXPECT_EQ(f.c->text(), "z");
-    EXPECT_EQ(f.c->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(f.d->text(), "6imi");
-    EXPECT_EQ(f.ThemeBox->currentText(), "Standard");
-    EXPECT_EQ(f.MsgBox->currentText(), "keine");
-    EXPECT_EQ(f.AutoSave->text(), "");
-    EXPECT_EQ(f.focusWidget(), f.b);
+    OptionsDialog& dialog = open();
+    EXPECT_EQ(dialog.windowTitle(), "Optionen");
+    EXPECT_EQ(dialog.size(), QSize(249, 230));
+    EXPECT_EQ(dialog.schoolEdit->text(), "401046");
+    EXPECT_EQ(dialog.userEdit->text(), "s");
+    EXPECT_EQ(dialog.passwordEdit->text(), "z");
+    EXPECT_EQ(dialog.passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.classEdit->text(), "6imi");
+    EXPECT_EQ(dialog.themeList->currentText(), "Standard");
+    EXPECT_EQ(dialog.notificationList->currentText(), "keine");
+    EXPECT_EQ(dialog.autoSaveEdit->text(), "");
+    EXPECT_EQ(dialog.focusWidget(), dialog.userEdit);
     for (QWidget* next :
-         {static_cast<QWidget*>(f.c), static_cast<QWidget*>(f.d), static_cast<QWidget*>(f.Button1),
-          static_cast<QWidget*>(f.ThemeBox), static_cast<QWidget*>(f.MsgBox),
-          static_cast<QWidget*>(f.AutoSave), static_cast<QWidget*>(f.a)}) {
-        QTest::keyClick(f.focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(f.focusWidget(), next) << next->metaObject()->className();
+         {static_cast<QWidget*>(dialog.passwordEdit), static_cast<QWidget*>(dialog.classEdit),
+          static_cast<QWidget*>(dialog.saveButton), static_cast<QWidget*>(dialog.themeList),
+          static_cast<QWidget*>(dialog.notificationList),
+          static_cast<QWidget*>(dialog.autoSaveEdit), static_cast<QWidget*>(dialog.schoolEdit)}) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(dialog.focusWidget(), next) << next->metaObject()->className();
     }
 }
 
 TEST_F(Options, ShowsStoredValuesAndEmptyListsForIndexesOutsideThem) {
-    TForm2& f = open("[access]\nschool=0x10\nuser=anna\npwd=alt\nclass=7b\n"
-                     "[prefs]\nopens=0\ntheme=7\nF5=9\n[save]\nauto=/tmp/p.html\n");
-    EXPECT_EQ(f.a->text(), "16");
-    EXPECT_EQ(f.b->text(), "anna");
-    EXPECT_EQ(f.c->text(), "alt");
-    EXPECT_EQ(f.d->text(), "7b");
-    EXPECT_EQ(f.ThemeBox->currentIndex(), -1);
-    EXPECT_EQ(f.MsgBox->currentIndex(), -1);
-    EXPECT_EQ(f.AutoSave->text(), "/tmp/p.html");
+    OptionsDialog& dialog = open("[access]\nschool=0x10\nuser=anna\npwd=alt\nclass=7b\n"
+                                 "[prefs]\nopens=0\ntheme=7\nF5=9\n[save]\nauto=/tmp/p.html\n");
+    EXPECT_EQ(dialog.schoolEdit->text(), "16");
+    EXPECT_EQ(dialog.userEdit->text(), "anna");
+    EXPECT_EQ(dialog.passwordEdit->text(), "alt");
+    EXPECT_EQ(dialog.classEdit->text(), "7b");
+    EXPECT_EQ(dialog.themeList->currentIndex(), -1);
+    EXPECT_EQ(dialog.notificationList->currentIndex(), -1);
+    EXPECT_EQ(dialog.autoSaveEdit->text(), "/tmp/p.html");
 
-    f.Button1Click();
+    dialog.save();
     EXPECT_EQ(stored("prefs", "theme"), "-1");
     EXPECT_EQ(stored("prefs", "F5"), "-1");
 }
 
 TEST_F(Options, SavesEverythingAndRefreshesWithTheNewValues) {
-    TForm2& f = open();
+    OptionsDialog& dialog = open();
     const size_t before = requests.size();
-    f.a->setText("  42");
-    f.b->setText("anna");
-    f.c->setText("g&heim 1");
-    f.d->setText("7b");
-    pick(f.ThemeBox, 2);
-    f.MsgBox->setCurrentIndex(2);
-    f.AutoSave->setText(QString::fromStdString((dir / "auto.html").string()));
-    f.Button1Click();
+    dialog.schoolEdit->setText("  42");
+    dialog.userEdit->setText("anna");
+    dialog.passwordEdit->setText("g&heim 1");
+    dialog.classEdit->setText("7b");
+    pick(dialog.themeList, 2);
+    dialog.notificationList->setCurrentIndex(2);
+    dialog.autoSaveEdit->setText(QString::fromStdString((dir / "auto.html").string()));
+    dialog.save();
 
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(stored("access", "school"), "42");
     EXPECT_EQ(stored("access", "user"), "anna");
     EXPECT_NE(stored("access", "pwd"), "g&heim 1") << "sealed";
@@ -93,8 +93,8 @@ TEST_F(Options, SavesEverythingAndRefreshesWithTheNewValues) {
     EXPECT_EQ(stored("prefs", "theme"), "2");
     EXPECT_EQ(stored("prefs", "mytheme"), "");
     EXPECT_EQ(stored("prefs", "F5"), "2");
-    EXPECT_EQ(form1->FNotifyMode, 2);
-    EXPECT_EQ(form1->FAutoSavePath, (dir / "auto.html").string());
+    EXPECT_EQ(program->notices().mode(), NotifyMode::Alert);
+    EXPECT_EQ(program->refresher().autoSavePath(), (dir / "auto.html").string());
     ASSERT_EQ(requests.size(), before + 1);
     EXPECT_EQ(lastRequest("id"), "42");
     EXPECT_EQ(lastRequest("pwd"), "g&heim 1");
@@ -110,47 +110,47 @@ TEST_F(Options, SchoolNumberIsWrittenOnlyInTheIntegerForm) {
     for (auto c :
          {Case{"  42", "42"}, Case{"+42", "42"}, Case{"$2A", "42"}, Case{"0x2A", "42"},
           Case{"x2A", "42"}, Case{"42 ", "7"}, Case{"4 2", "7"}, Case{"abc", "7"}, Case{"", "7"}}) {
-        TForm2& f = open("[access]\nschool=7\n[prefs]\nopens=0\n");
-        f.a->setText(c.typed);
-        f.d->setText("9z");
-        f.Button1Click();
+        OptionsDialog& dialog = open("[access]\nschool=7\n[prefs]\nopens=0\n");
+        dialog.schoolEdit->setText(c.typed);
+        dialog.classEdit->setText("9z");
+        dialog.save();
         EXPECT_EQ(stored("access", "school"), c.stored) << "[" << c.typed << "]";
         EXPECT_EQ(stored("access", "class"), "9z");
     }
 }
 
 TEST_F(Options, EnterInAnyFieldSaves) {
-    TForm2& f = open();
-    f.d->setText("8a");
-    QTest::keyClick(f.d, Qt::Key_Return);
+    OptionsDialog& dialog = open();
+    dialog.classEdit->setText("8a");
+    QTest::keyClick(dialog.classEdit, Qt::Key_Return);
     EXPECT_EQ(stored("access", "class"), "8a");
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(Options, ThemePickIsAPreviewUntilSaved) {
-    TForm2& f = open();
-    pick(f.ThemeBox, 3);
-    EXPECT_EQ(form1->StyleManager1.theme(), Theme::nptXPSilver);
-    f.close();
+    OptionsDialog& dialog = open();
+    pick(dialog.themeList, 3);
+    EXPECT_EQ(window->style().theme(), Theme::Silver);
+    dialog.close();
     EXPECT_EQ(stored("prefs", "theme"), std::nullopt);
 }
 
 TEST_F(Options, LadenAppliesTheChosenFileAndCancelChangesNothing) {
-    TForm2& f = open();
+    OptionsDialog& dialog = open();
     fileAnswer.reset();
-    pick(f.ThemeBox, 4);
+    pick(dialog.themeList, 4);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, "Theme Laden...");
     EXPECT_EQ(dialogs[0].filter, "Theme-Dateien (*.ini)");
-    EXPECT_EQ(form1->StyleManager1.theme(), Theme::nptStandard);
+    EXPECT_EQ(window->style().theme(), Theme::Standard);
 
     const QString file =
         QString::fromStdString(std::string(MIRVEL_SOURCE_DIR) + "/themes/dunkel.ini");
     fileAnswer = file;
-    pick(f.ThemeBox, 4);
-    EXPECT_EQ(form1->StyleManager1.theme(), Theme::nptCustom);
-    EXPECT_EQ(form1->StyleManager1.color(Slot::FrameColor), 0x101010);
-    f.Button1Click();
+    pick(dialog.themeList, 4);
+    EXPECT_EQ(window->style().theme(), Theme::Custom);
+    EXPECT_EQ(window->style().color(Slot::FrameColor), 0x101010);
+    dialog.save();
     EXPECT_EQ(stored("prefs", "theme"), "4");
     EXPECT_EQ(stored("prefs", "mytheme"), file.toStdString());
 }
@@ -159,58 +159,58 @@ TEST_F(Options, ThemeDialogStartsAmongTheInstalledExampleThemes) {
     const auto themes = dir / "share" / "mirvel" / "themes";
     std::filesystem::create_directories(themes);
     test::ScopedEnv dataDirs("XDG_DATA_DIRS", (dir / "share").string());
-    TForm2& f = open();
-    pick(f.ThemeBox, 4);
+    OptionsDialog& dialog = open();
+    pick(dialog.themeList, 4);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].initialPath.toStdString(), themes.string());
 }
 
 TEST_F(Options, NotificationPickShowsATest) {
-    TForm2& f = open();
-    pick(f.MsgBox, 1);
-    EXPECT_TRUE(form1->JvTrayIcon1->balloon().isVisible());
-    EXPECT_EQ(form1->JvTrayIcon1->balloon().title(), "Testnachricht");
-    EXPECT_EQ(form1->JvTrayIcon1->balloon().kind(), 0);
-    pick(f.MsgBox, 2);
-    EXPECT_FALSE(form1->JvTrayIcon1->balloon().isVisible());
-    EXPECT_TRUE(form1->DesktopAlert->isVisible());
-    EXPECT_EQ(form1->DesktopAlert->HeaderText(), "Testnachricht");
-    pick(f.MsgBox, 0);
-    EXPECT_EQ(form1->DesktopAlert->phase(), AlertMachine::Phase::FadingOut);
-    EXPECT_EQ(form1->FNotifyMode, 0) << "only saving sets the mode";
+    OptionsDialog& dialog = open();
+    pick(dialog.notificationList, 1);
+    EXPECT_TRUE(window->trayIcon().balloon().isVisible());
+    EXPECT_EQ(window->trayIcon().balloon().title(), "Testnachricht");
+    EXPECT_EQ(window->trayIcon().balloon().kind(), BalloonKind::None);
+    pick(dialog.notificationList, 2);
+    EXPECT_FALSE(window->trayIcon().balloon().isVisible());
+    EXPECT_TRUE(window->alert().isVisible());
+    EXPECT_EQ(window->alert().headerText(), "Testnachricht");
+    pick(dialog.notificationList, 0);
+    EXPECT_EQ(window->alert().phase(), AlertMachine::Phase::FadingOut);
+    EXPECT_EQ(program->notices().mode(), NotifyMode::None) << "only saving sets the mode";
 }
 
 TEST_F(Options, OptionenWhileOpenKeepsUnsavedEdits) {
-    TForm2& f = open();
-    f.d->setText("unsaved");
-    form1->Optionen1Click();
-    EXPECT_EQ(f.d->text(), "unsaved");
-    f.close();
-    form1->Optionen1Click();
-    EXPECT_EQ(f.d->text(), "6imi") << "reloaded when shown again";
+    OptionsDialog& dialog = open();
+    dialog.classEdit->setText("unsaved");
+    window->items().options->trigger();
+    EXPECT_EQ(dialog.classEdit->text(), "unsaved");
+    dialog.close();
+    window->items().options->trigger();
+    EXPECT_EQ(dialog.classEdit->text(), "6imi") << "reloaded when shown again";
 }
 
 TEST_F(Options, RefusedWriteStopsTheSaveAtItsKey) {
-    TForm2& f = open();
-    f.d->setText("8a");
-    f.MsgBox->setCurrentIndex(1);
+    OptionsDialog& dialog = open();
+    dialog.classEdit->setText("8a");
+    dialog.notificationList->setCurrentIndex(1);
     test::ScopedEnv elsewhere("APPDATA", (dir / "missing").string());
     const size_t before = requests.size();
-    f.Button1->click();
+    dialog.saveButton->click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(), "In " + (dir / "missing" / "mirvel.ini").string() +
                                                " kann nicht geschrieben werden.");
-    EXPECT_EQ(form1->FNotifyMode, 0);
+    EXPECT_EQ(program->notices().mode(), NotifyMode::None);
     EXPECT_EQ(requests.size(), before) << "no refresh";
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(Options, LookupButtonOpensTheSchoolSearch) {
     test::ScopedEnv lookup("MIRVEL_LOOKUP_SITE", "schule.example");
     test::UrlSink sink;
     QDesktopServices::setUrlHandler("http", &sink, "open");
-    TForm2& f = open();
-    f.aButtonClick();
+    OptionsDialog& dialog = open();
+    dialog.openSchoolLookup();
     QDesktopServices::unsetUrlHandler("http");
     EXPECT_EQ(sink.opened, QList<QUrl>{QUrl("http://schule.example/login.shtml#Suchen")});
 }

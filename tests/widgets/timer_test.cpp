@@ -41,16 +41,16 @@ TEST(Timer, ZeroIntervalOrDisabledGivesNoTicks) {
     EXPECT_TRUE(timer.isRunning());
     timer.setEnabled(false);
     EXPECT_FALSE(timer.isRunning());
-    QSignalSpy spy(&timer, &Timer::OnTimer);
+    QSignalSpy spy(&timer, &Timer::fired);
     waitAtLeast(100);
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(timer.Interval(), 20);
+    EXPECT_EQ(timer.interval(), 20);
 }
 
 TEST(Timer, StoppedInsideItsTickFiresNoMore) {
     Timer timer(20, true);
     int ticks = 0;
-    QObject::connect(&timer, &Timer::OnTimer, [&] {
+    QObject::connect(&timer, &Timer::fired, [&] {
         ++ticks;
         timer.setEnabled(false);
     });
@@ -66,7 +66,7 @@ TEST(Timer, ShortPeriodsRunAtFifteenMilliseconds) {
     QElapsedTimer clock;
     clock.start();
     Timer timer(1, true);
-    QSignalSpy spy(&timer, &Timer::OnTimer);
+    QSignalSpy spy(&timer, &Timer::fired);
     ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() >= 10; }, 60000));
     EXPECT_LE(spy.count(), clock.elapsed() / 14 + 1)
         << "a 1 ms timer must not tick every millisecond";

@@ -1,5 +1,4 @@
-#include "tray/plan_window.h"
-#include "update/form4.h"
+#include "program/program.h"
 #include "widgets/fixture.h"
 #include "widgets/url_sink.h"
 
@@ -10,52 +9,42 @@
 namespace mirvel {
 namespace {
 
+// The update notice as the program shows it, with a real version file. Which
+// bodies name a newer release is checked on the update checker alone.
 class Update : public test::WindowTest {};
 
-bool noticeShowing(const PlanWindow& form) {
-    return form.Form4 && form.Form4->isVisible();
-}
-
-TEST_F(Update, NoticeFollowsTheVersionBodyAndTheSwitch) {
-    struct Case {
-        const char* body;
-        const char* update; // nullptr: key missing
-        bool shown;
-    };
-    for (const Case& c :
-         {Case{"9", nullptr, true}, Case{"9", "0", false}, Case{"9", "-1", true},
-          Case{"9", "1", true}, Case{"9", "abc", true}, Case{"8", nullptr, false},
-          Case{"-3", nullptr, false}, Case{"  12", nullptr, true}, Case{"12\n", nullptr, false},
-          Case{"$10", nullptr, true}, Case{"", nullptr, false}}) {
-        versionBody = c.body;
-        store(std::string("[prefs]\nopens=0\n") +
-              (c.update ? std::string("Update=") + c.update + "\n" : ""));
-        PlanWindow form(*Application::instance());
-        EXPECT_EQ(noticeShowing(form), c.shown)
-            << "[" << c.body << "] Update=" << (c.update ? c.update : "-");
-    }
+bool noticeShowing(Program& program) {
+    return program.updateNotice() && program.updateNotice()->isVisible();
 }
 
 TEST_F(Update, OneNoticeLeftAsItIsAndBackAfterClosing) {
     versionBody = "9";
-    PlanWindow form(*Application::instance());
-    ASSERT_TRUE(noticeShowing(form));
-    TForm4* first = form.Form4.get();
+    Program program(*Application::instance());
+    ASSERT_TRUE(noticeShowing(program));
+    UpdateNotice* first = program.updateNotice();
     EXPECT_EQ(first->windowTitle(), "Mirvel");
     EXPECT_EQ(first->size(), QSize(222, 128));
-    EXPECT_EQ(first->Label1->text() + " " + first->Label2->text() + " " + first->Label3->text(),
+    EXPECT_EQ(first->lines[0]->text() + " " + first->lines[1]->text() + " " +
+                  first->lines[2]->text(),
               "Es gibt eine neuere Version von diesem Programm.");
 
-    form.Aktualisieren1Click();
-    EXPECT_EQ(form.Form4.get(), first);
+    program.planWindow().items().refresh->trigger();
+    EXPECT_EQ(program.updateNotice(), first);
 
-    const bool endedBefore = Application::instance()->Terminated();
+    const bool endedBefore = Application::instance()->isTerminated();
     first->close();
     EXPECT_FALSE(first->isVisible());
-    EXPECT_EQ(Application::instance()->Terminated(), endedBefore) << "closing ends nothing";
-    form.Aktualisieren1Click();
-    EXPECT_EQ(form.Form4.get(), first);
+    EXPECT_EQ(Application::instance()->isTerminated(), endedBefore) << "closing ends nothing";
+    program.planWindow().items().refresh->trigger();
+    EXPECT_EQ(program.updateNotice(), first);
     EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(Update, SwitchedOffShowsNothing) {
+    versionBody = "9";
+    store("[prefs]\nopens=0\nUpdate=0\n");
+    Program program(*Application::instance());
+    EXPECT_FALSE(noticeShowing(program));
 }
 
 TEST_F(Update, ButtonsOpenTheDownloadPageOrJustHide) {
@@ -63,15 +52,15 @@ TEST_F(Update, ButtonsOpenTheDownloadPageOrJustHide) {
     test::ScopedEnv download("MIRVEL_DOWNLOAD_URL", "http://127.0.0.1:9/mirvel/");
     test::UrlSink sink;
     QDesktopServices::setUrlHandler("http", &sink, "open");
-    PlanWindow form(*Application::instance());
-    ASSERT_TRUE(noticeShowing(form));
-    form.Form4->Button2->click();
-    EXPECT_FALSE(form.Form4->isVisible());
+    Program program(*Application::instance());
+    ASSERT_TRUE(noticeShowing(program));
+    program.updateNotice()->dismissButton->click();
+    EXPECT_FALSE(program.updateNotice()->isVisible());
     EXPECT_TRUE(sink.opened.isEmpty());
 
-    form.Aktualisieren1Click();
-    form.Form4->Button1->click();
-    EXPECT_FALSE(form.Form4->isVisible());
+    program.refresher().refreshPlan();
+    program.updateNotice()->downloadButton->click();
+    EXPECT_FALSE(program.updateNotice()->isVisible());
     EXPECT_EQ(sink.opened, QList<QUrl>{QUrl("http://127.0.0.1:9/mirvel/")});
     QDesktopServices::unsetUrlHandler("http");
 }
@@ -80,23 +69,23 @@ TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
     for (int status : {404, 500}) {
         versionBody = "9";
         versionStatus = status;
-        PlanWindow form(*Application::instance());
-        EXPECT_FALSE(noticeShowing(form));
-        EXPECT_NE(form.FPlan.find("Mathematik"), std::string::npos);
+        Program program(*Application::instance());
+        EXPECT_FALSE(noticeShowing(program));
+        EXPECT_NE(program.refresher().plan().find("Mathematik"), std::string::npos);
         EXPECT_TRUE(boxes.empty());
     }
     test::ScopedEnv unreachable("MIRVEL_VERSION_URL", "http://127.0.0.1:1/version.txt");
-    PlanWindow form(*Application::instance());
-    EXPECT_FALSE(noticeShowing(form));
-    EXPECT_NE(form.FPlan.find("Mathematik"), std::string::npos);
+    Program program(*Application::instance());
+    EXPECT_FALSE(noticeShowing(program));
+    EXPECT_NE(program.refresher().plan().find("Mathematik"), std::string::npos);
 }
 
 TEST_F(Update, RefreshErrorSkipsTheCheckOfThatTick) {
     versionBody = "9";
     store("[prefs]\nopens=0\n[save]\nauto=" + (dir / "missing" / "p.html").string() + "\n");
-    PlanWindow form(*Application::instance());
+    Program program(*Application::instance());
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_FALSE(noticeShowing(form));
+    EXPECT_FALSE(noticeShowing(program));
 }
 
 } // namespace

@@ -71,7 +71,7 @@ Key createdKey() {
     randombytes_buf(secret.data(), secret.size());
     if (replaceFile(path, secret, 0600, ExistingFile::Replace)) {
         sodium_memzero(secret.data(), secret.size());
-        throw std::runtime_error("In " + path.string() + " kann nicht geschrieben werden");
+        throw unwritableFileError(path);
     }
     Key key = *mixedKey(secret);
     sodium_memzero(secret.data(), secret.size());

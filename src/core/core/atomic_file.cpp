@@ -124,4 +124,8 @@ void removeStaleTemporaries(const std::filesystem::path& path) {
     }
 }
 
+std::runtime_error unwritableFileError(const std::filesystem::path& path) {
+    return std::runtime_error("In " + path.string() + " kann nicht geschrieben werden");
+}
+
 } // namespace mirvel

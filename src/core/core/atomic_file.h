@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string_view>
 
 namespace mirvel {
@@ -27,6 +28,10 @@ enum class ExistingFile {
 };
 ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
                            ExistingFile existing = ExistingFile::Respect);
+
+// The error of a file of the program's own that cannot be written: "In
+// <path> kann nicht geschrieben werden".
+std::runtime_error unwritableFileError(const std::filesystem::path& path);
 
 // Removes temporary files of ours that a killed writer may have left beside
 // `path` (its name, a dot and six letters or digits), once they are old

@@ -25,10 +25,10 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
     // program may have written it since this handler read it.
     auto bytes = readFileBytes(path_, limit_);
     if (!bytes)
-        throw std::runtime_error("In " + path_.string() + " kann nicht geschrieben werden");
+        throw unwritableFileError(path_);
     std::string written = iniWrite(*bytes, section, key, value);
     if (replaceFile(path_, written, 0600))
-        throw std::runtime_error("In " + path_.string() + " kann nicht geschrieben werden");
+        throw unwritableFileError(path_);
     values_.emplace(IniValues(written));
 }
 

@@ -61,4 +61,9 @@ std::string withHttpPrefix(std::string_view url) {
     return "http://" + std::string(url);
 }
 
+RefreshDiagnostics diagnosticsOf(const std::vector<std::string>& arguments) {
+    return {arguments.size() >= 1 && arguments[0] == "-debug",
+            arguments.size() >= 2 && arguments[1] == "full"};
+}
+
 } // namespace mirvel

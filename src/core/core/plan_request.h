@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirvel {
 
@@ -26,5 +27,14 @@ std::string maskedPlanRequest(std::string_view service, const AccessValues& acce
 // The URL with "http://" put before it unless it already names "http://" or
 // "https://" anywhere, in any case.
 std::string withHttpPrefix(std::string_view url);
+
+// What a refresh shows in boxes for a look behind the scenes: "-debug" as
+// the first argument shows the request (password masked), "full" as the
+// second the page and the plan document.
+struct RefreshDiagnostics {
+    bool request = false;
+    bool pages = false;
+};
+RefreshDiagnostics diagnosticsOf(const std::vector<std::string>& arguments);
 
 } // namespace mirvel

@@ -4,7 +4,7 @@ namespace mirvel {
 
 namespace {
 
-// Rows in slot order; columns nptStandard, nptXPBlue, nptXPOlive, nptXPSilver.
+// Rows in slot order; columns Standard, Blue, Olive, Silver.
 constexpr std::array<std::array<Color, 4>, kSlotCount> kThemeTable = {{
     {rgb(0xFFFFFF), rgb(0xCDE2F7), rgb(0xE3F3D6), rgb(0xE1E2F4)},
     {rgb(0xBDBEBD), rgb(0x80A0F3), rgb(0xB2BF93), rgb(0x9494B0)},
@@ -28,11 +28,11 @@ constexpr std::array<std::array<Color, 4>, kSlotCount> kThemeTable = {{
 
 constexpr std::size_t tableColumn(Theme theme) {
     switch (theme) {
-    case Theme::nptStandard:
+    case Theme::Standard:
         return 0;
-    case Theme::nptXPBlue:
+    case Theme::Blue:
         return 1;
-    case Theme::nptXPOlive:
+    case Theme::Olive:
         return 2;
     default:
         return 3;
@@ -54,28 +54,38 @@ const Colors& builtInColors(Theme theme) {
     return themes[tableColumn(theme)];
 }
 
-StyleManager::StyleManager() : colors_(builtInColors(Theme::nptXPBlue)) {}
+Style::Style() : colors_(builtInColors(Theme::Blue)) {}
 
-void StyleManager::setTheme(Theme theme) {
+void Style::setTheme(Theme theme) {
     if (theme == theme_)
         return;
-    if (theme != Theme::nptCustom)
+    if (theme != Theme::Custom)
         colors_ = builtInColors(theme);
     theme_ = theme;
     notify();
 }
 
-void StyleManager::setColor(Slot slot, Color value) {
+void Style::setColor(Slot slot, Color value) {
     if (colors_[index(slot)] == value)
         return;
     colors_[index(slot)] = value;
-    setTheme(Theme::nptCustom);
+    setTheme(Theme::Custom);
     notify();
 }
 
-void StyleManager::notify() const {
+void Style::notify() const {
     if (onChange)
         onChange();
+}
+
+AlertColors alertColorsOf(const Style& style) {
+    AlertColors alert;
+    alert.captionFrom = style.color(Slot::HeaderColorFrom);
+    alert.captionTo = style.color(Slot::HeaderColorTo);
+    alert.frame = style.color(Slot::FrameColor);
+    alert.windowFrom = style.color(Slot::ToolPanelHeaderColorFrom);
+    alert.windowTo = style.color(Slot::ToolPanelHeaderColorTo);
+    return alert;
 }
 
 } // namespace mirvel

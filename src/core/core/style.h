@@ -45,27 +45,27 @@ constexpr std::size_t index(Slot slot) {
     return static_cast<std::size_t>(slot);
 }
 
-enum class Theme { nptStandard, nptXPBlue, nptXPSilver, nptXPOlive, nptCustom };
+enum class Theme { Standard, Blue, Silver, Olive, Custom };
 
 // The desktop alert's colours: the caption strip's and the body's gradients
 // and the frame.
 struct AlertColors {
-    Color CaptionFrom = rgb(0x5286D6);
-    Color CaptionTo = rgb(0x104194);
-    Color WindowFrom = rgb(0xCEE7FF);
-    Color WindowTo = rgb(0x7BA6E7);
-    Color Frame = rgb(0x003094);
+    Color captionFrom = rgb(0x5286D6);
+    Color captionTo = rgb(0x104194);
+    Color windowFrom = rgb(0xCEE7FF);
+    Color windowTo = rgb(0x7BA6E7);
+    Color frame = rgb(0x003094);
     bool operator==(const AlertColors&) const = default;
 };
 
-// The 18 colours of a built-in theme (not nptCustom).
+// The 18 colours of a built-in theme (not Custom).
 const Colors& builtInColors(Theme theme);
 
 // The colour style: a theme and 18 slots. Every change of the style ends in
 // one call of `onChange`; a change to a single slot turns the style custom.
-class StyleManager {
+class Style {
 public:
-    StyleManager();
+    Style();
 
     Theme theme() const { return theme_; }
     const Colors& colors() const { return colors_; }
@@ -79,8 +79,12 @@ public:
 private:
     void notify() const;
 
-    Theme theme_ = Theme::nptXPBlue;
+    Theme theme_ = Theme::Blue;
     Colors colors_;
 };
+
+// The alert's colours taken from the style: the caption strip from the
+// header slots, the body from the tool panel's header slots.
+AlertColors alertColorsOf(const Style& style);
 
 } // namespace mirvel

@@ -1,22 +1,32 @@
 #include "core/theme_file.h"
 
+#include "core/file_bytes.h"
+#include "core/ini_file.h"
+#include "core/int_text.h"
+
 namespace mirvel {
 
 std::optional<Theme> themeOfIndex(std::int32_t index) {
     switch (index) {
     case 0:
-        return Theme::nptStandard;
+        return Theme::Standard;
     case 1:
-        return Theme::nptXPBlue;
+        return Theme::Blue;
     case 2:
-        return Theme::nptXPOlive;
+        return Theme::Olive;
     case 3:
-        return Theme::nptXPSilver;
+        return Theme::Silver;
     case 4:
-        return Theme::nptCustom;
+        return Theme::Custom;
     default:
         return std::nullopt;
     }
+}
+
+void applyThemeFile(Style& style, const std::string& path) {
+    const IniFile file(path, kSmallFileLimit);
+    for (const ThemeKey& k : kThemeFileKeys)
+        style.setColor(k.slot, parseIntText(file.read(k.section, k.key).value_or("")).value_or(0));
 }
 
 } // namespace mirvel

@@ -2,7 +2,9 @@
 
 #include "core/style.h"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace mirvel {
@@ -39,5 +41,11 @@ inline constexpr ThemeKey kThemeFileKeys[kSlotCount] = {
 // 2 Olivgrün, 3 Silver, 4 custom file) as the style's theme; nothing for an
 // index outside the list.
 std::optional<Theme> themeOfIndex(std::int32_t index);
+inline constexpr std::int32_t kCustomThemeIndex = 4;
+
+// Reads every slot from the theme file into the style, which turns custom.
+// A missing or unreadable file reads as empty: every slot black; so does
+// anything that is no regular file of a theme's size.
+void applyThemeFile(Style& style, const std::string& path);
 
 } // namespace mirvel

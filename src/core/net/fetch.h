@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace mirvel {
@@ -23,5 +24,9 @@ inline constexpr FetchLimits kVersionFileLimits{60, 30, 15, 64u << 20};
 // reply, too many redirections, a body over the limit, the time up). A body
 // cut off keeps what arrived. Never throws.
 std::string fetchUrl(std::string url, const FetchLimits& limits = {});
+
+// What the refresh and the update check fetch with: fetchUrl, or in tests a
+// stand-in that answers without a server.
+using FetchFunction = std::function<std::string(const std::string& url, const FetchLimits& limits)>;
 
 } // namespace mirvel

@@ -9,26 +9,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // Closing a dialog must not end a tray program; the main window's close
     // handler ends it.
     setQuitOnLastWindowClosed(false);
-    Arguments = arguments().mid(1);
-}
-
-QString Application::Argument(int position) const {
-    return position >= 1 && position <= Arguments.size() ? Arguments[position - 1] : QString();
-}
-
-void Application::HandleException(const std::exception& error) const {
-    QString text = fromBytes(error.what());
-    if (!text.endsWith('.'))
-        text += '.';
-    showMessageBox(BoxKind::Error, Title(), text);
-}
-
-void Application::guarded(const std::function<void()>& handler) const {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        HandleException(error);
-    }
+    commandLine = arguments().mid(1);
 }
 
 bool Application::event(QEvent* event) {
@@ -42,12 +23,31 @@ bool Application::event(QEvent* event) {
     return QApplication::event(event);
 }
 
-void Application::Terminate() {
+void Application::terminate() {
     terminated_ = true;
     // The platform delivers the quit it is asked for at once, inside quit().
     ownQuit_ = true;
     quit();
     ownQuit_ = false;
+}
+
+void showError(const std::exception& error) {
+    showErrorMessage(fromBytes(error.what()));
+}
+
+void showErrorMessage(const QString& message) {
+    QString text = message;
+    if (!text.endsWith('.'))
+        text += '.';
+    showMessageBox(BoxKind::Error, QApplication::applicationDisplayName(), text);
+}
+
+void guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showError(error);
+    }
 }
 
 } // namespace mirvel

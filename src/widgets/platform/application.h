@@ -6,8 +6,8 @@
 
 namespace mirvel {
 
-// The application object: title, whether the main window is shown when the
-// message loop starts, the start-up flag, and the standard error box.
+// The application object: the title, the command line, and how the program
+// ends, whether it ends itself or the desktop session ends it.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -15,29 +15,15 @@ public:
 
     static Application* instance() { return static_cast<Application*>(qApp); }
 
-    bool ShowMainForm = true;
-    // 0 while the windows are created, 1 from then on.
-    int Tag = 0;
-
     // The command line without the program; tests may set it.
-    QStringList Arguments;
-    // The argument at a position counted from 1, or the empty text.
-    QString Argument(int position) const;
+    QStringList commandLine;
 
-    QString Title() const { return applicationDisplayName(); }
+    QString title() const { return applicationDisplayName(); }
     void setTitle(const QString& title) { setApplicationDisplayName(title); }
 
-    // The standard error box: the error's text with a full stop added when it
-    // has none, the title as caption, an error icon; the program goes on.
-    void HandleException(const std::exception& error) const;
-
-    // Runs a handler; an error it raises ends it and goes to the error box.
-    // Qt must never see an exception leave a slot.
-    void guarded(const std::function<void()>& handler) const;
-
     // Ends the message loop; the program then ends.
-    void Terminate();
-    bool Terminated() const { return terminated_; }
+    void terminate();
+    bool isTerminated() const { return terminated_; }
 
 signals:
     // The desktop session really ends (not a session save): the platform
@@ -51,5 +37,15 @@ private:
     bool terminated_ = false;
     bool ownQuit_ = false;
 };
+
+// The standard error box: the error's text with a full stop added when it
+// has none, the program's title as caption, an error icon; the program goes
+// on.
+void showError(const std::exception& error);
+void showErrorMessage(const QString& message);
+
+// Runs a handler of a user's command or a timer; an error it raises ends it
+// and goes to the error box. Qt must never see an exception leave a slot.
+void guarded(const std::function<void()>& handler);
 
 } // namespace mirvel

@@ -16,14 +16,14 @@ constexpr int kWidth = 300;
 constexpr int kPad = 10;
 constexpr int kIconSize = 24;
 
-QIcon kindIcon(int kind) {
+QIcon kindIcon(BalloonKind kind) {
     QStyle* style = QApplication::style();
     switch (kind) {
-    case 1:
+    case BalloonKind::Error:
         return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case 2:
+    case BalloonKind::Information:
         return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    case 3:
+    case BalloonKind::Warning:
         return style->standardIcon(QStyle::SP_MessageBoxWarning);
     default:
         return {};
@@ -39,14 +39,15 @@ BalloonTip::BalloonTip()
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void BalloonTip::showAt(const QRect& icon, const QString& title, const QString& text, int kind) {
+void BalloonTip::showAt(const QRect& icon, const QString& title, const QString& text,
+                        BalloonKind kind) {
     title_ = title;
     text_ = text;
     kind_ = kind;
 
     QFont bold = font();
     bold.setBold(true);
-    const int textLeft = kPad + (kind >= 1 && kind <= 3 ? kIconSize + kPad : 0);
+    const int textLeft = kPad + (kind != BalloonKind::None ? kIconSize + kPad : 0);
     const int textWidth = kWidth - textLeft - kPad;
     const int titleHeight = title.isEmpty()
                                 ? 0

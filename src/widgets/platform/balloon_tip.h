@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/notice.h"
+
 #include <QWidget>
 
 namespace mirvel {
 
-// A balloon tip of our own near the tray icon: title, text and an icon of a
-// kind (0 none, 1 error, 2 information, 3 warning). Unlike the desktop's
+// A balloon tip of our own near the tray icon: title, text and an icon of
+// its kind. Unlike the desktop's
 // notifications it can be removed on demand. A click removes it.
 class BalloonTip : public QWidget {
     Q_OBJECT
@@ -14,11 +16,11 @@ public:
 
     // Shows the balloon next to `icon` (the tray icon's rectangle; when it is
     // empty, the bottom right corner of the work area).
-    void showAt(const QRect& icon, const QString& title, const QString& text, int kind);
+    void showAt(const QRect& icon, const QString& title, const QString& text, BalloonKind kind);
 
     QString title() const { return title_; }
     QString text() const { return text_; }
-    int kind() const { return kind_; }
+    BalloonKind kind() const { return kind_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,7 +29,7 @@ protected:
 private:
     QString title_;
     QString text_;
-    int kind_ = 0;
+    BalloonKind kind_ = BalloonKind::None;
 };
 
 } // namespace mirvel

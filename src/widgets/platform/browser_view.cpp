@@ -84,8 +84,7 @@ public:
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override {
-        bool cancel = false;
-        emit view_->NewWindow2(cancel);
+        emit view_->newWindowRefused();
         return nullptr;
     }
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
@@ -167,7 +166,7 @@ void BrowserView::makePage() {
             });
 }
 
-void BrowserView::Navigate(const QUrl& url) {
+void BrowserView::navigate(const QUrl& url) {
     pending_ = url;
     setReadyState(Loading);
     page()->load(url);
@@ -177,15 +176,15 @@ bool BrowserView::waitUntilReady(int waitMs) {
     const QDeadlineTimer deadline(waitMs);
     while (readyState_ < Interactive && !deadline.hasExpired()) {
         QEventLoop loop;
-        connect(this, &BrowserView::ReadyStateChanged, &loop, &QEventLoop::quit);
+        connect(this, &BrowserView::readyStateChanged, &loop, &QEventLoop::quit);
         QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
         loop.exec();
     }
     return readyState_ >= Interactive;
 }
 
-bool BrowserView::ShowBlank(int waitMs) {
-    Navigate(QUrl("about:blank"));
+bool BrowserView::showBlank(int waitMs) {
+    navigate(QUrl("about:blank"));
     if (waitUntilReady(waitMs))
         return true;
     // The renderer is hung (a script loop) or gone: end it and start over
@@ -197,7 +196,7 @@ bool BrowserView::ShowBlank(int waitMs) {
         ::kill(pid_t(pid), SIGKILL);
     makePage();
     delete old;
-    Navigate(QUrl("about:blank"));
+    navigate(QUrl("about:blank"));
     return waitUntilReady(waitMs);
 }
 
@@ -217,7 +216,7 @@ void BrowserView::onRendererGone(int status) {
     });
 }
 
-void BrowserView::LoadFromMemory(std::string_view html) {
+void BrowserView::loadFromMemory(std::string_view html) {
     // Resizing keeps the memory of the last document once its reply is done.
     QByteArray& document = handler_->document;
     document.resize(qsizetype(html.size()));
@@ -231,7 +230,7 @@ void BrowserView::LoadFromMemory(std::string_view html) {
     setReadyState(Loading);
     page()->load(pending_);
 }
-const QByteArray& BrowserView::MemoryDocument() const {
+const QByteArray& BrowserView::memoryDocument() const {
     return handler_->document;
 }
 
@@ -248,14 +247,14 @@ void BrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (info.url() == pending_ || pending_.isEmpty())
         setReadyState(Complete);
     if (finished && info.url().scheme().toLatin1() != kScheme)
-        emit NavigateComplete2(info.url());
+        emit navigationCompleted(info.url());
 }
 
 void BrowserView::setReadyState(int state) {
     if (state == readyState_)
         return;
     readyState_ = state;
-    emit ReadyStateChanged(state);
+    emit readyStateChanged(state);
 }
 
 } // namespace mirvel

@@ -13,7 +13,7 @@ class MemoryDocumentHandler;
 
 // The embedded HTML view: navigation with a ready state, documents loaded
 // from memory (of any size, no temporary file), new windows refused, and one
-// NavigateComplete2 for every navigation that completes, except the loads
+// navigationCompleted for every navigation that completes, except the loads
 // from memory.
 //
 // The plan arrives over plain HTTP, so whoever sits on the network path
@@ -32,26 +32,25 @@ public:
 
     enum ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
 
-    void Navigate(const QUrl& url);
-    int ReadyState() const { return readyState_; }
+    void navigate(const QUrl& url);
+    int readyState() const { return readyState_; }
     // Navigates to about:blank and serves window messages until the view is
     // ready. When that takes longer than waitMs (a hung or dead renderer),
     // the page gets a fresh renderer and the blank page is tried once more.
     // False when the view is still not ready.
-    bool ShowBlank(int waitMs);
+    bool showBlank(int waitMs);
     // Whether the view may go to the URL, whatever starts the navigation.
     static bool navigationAllowed(const QUrl& url);
     // Shows the bytes as an HTML document; they are served from memory.
-    void LoadFromMemory(std::string_view html);
+    void loadFromMemory(std::string_view html);
     // The bytes of the last document loaded from memory.
-    const QByteArray& MemoryDocument() const;
+    const QByteArray& memoryDocument() const;
 
 signals:
-    void ReadyStateChanged(int state);
-    // Whatever the page tries to open in a new window; setting cancel keeps
-    // it from opening. No new window opens either way: the view has none.
-    void NewWindow2(bool& cancel);
-    void NavigateComplete2(const QUrl& url);
+    void readyStateChanged(int state);
+    // The page tried to open a new window; none opens, the view has none.
+    void newWindowRefused();
+    void navigationCompleted(const QUrl& url);
 
 private:
     class Page;

@@ -64,7 +64,7 @@ QRect DesktopAlert::messageRect() const {
     return QRect(14, top, width() - 14 - 8, height() - top - 5);
 }
 
-void DesktopAlert::AlertAnzeigen() {
+void DesktopAlert::showAlert() {
     if (isVisible())
         hide();
     timer_.stop();
@@ -72,7 +72,7 @@ void DesktopAlert::AlertAnzeigen() {
     // The work area leaves out the panels; without one it is the screen.
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     move(area.right() + 1 - kWidth, area.bottom() + 1 - kHeight);
-    shown_ = Colors;
+    shown_ = colors;
     machine_.show();
     messageHot_ = false;
     setWindowOpacity(0.0);
@@ -81,7 +81,7 @@ void DesktopAlert::AlertAnzeigen() {
     apply();
 }
 
-void DesktopAlert::AlertAusblenden() {
+void DesktopAlert::fadeOut() {
     if (!isVisible())
         return;
     machine_.fadeOut();
@@ -124,13 +124,13 @@ void DesktopAlert::leaveEvent(QEvent*) {
 }
 
 void DesktopAlert::openMenu() {
-    if (!DropDownMenu)
+    if (!dropDownMenu)
         return;
     menuOpen_ = true;
     machine_.hold();
     apply();
     connect(
-        DropDownMenu, &QMenu::aboutToHide, this,
+        dropDownMenu, &QMenu::aboutToHide, this,
         [this] {
             menuOpen_ = false;
             if (!pointerInside()) {
@@ -139,7 +139,7 @@ void DesktopAlert::openMenu() {
             }
         },
         Qt::SingleShotConnection);
-    DropDownMenu->popup(mapToGlobal(dropDownButtonRect().bottomLeft() + QPoint(0, 1)));
+    dropDownMenu->popup(mapToGlobal(dropDownButtonRect().bottomLeft() + QPoint(0, 1)));
 }
 
 void DesktopAlert::mousePressEvent(QMouseEvent* event) {
@@ -181,12 +181,12 @@ void DesktopAlert::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     QLinearGradient body(r.topLeft(), r.bottomLeft());
-    body.setColorAt(0, toQColor(shown_.WindowFrom));
-    body.setColorAt(1, toQColor(shown_.WindowTo));
+    body.setColorAt(0, toQColor(shown_.windowFrom));
+    body.setColorAt(1, toQColor(shown_.windowTo));
     p.fillRect(r, body);
     QLinearGradient strip(r.topLeft(), r.topRight());
-    strip.setColorAt(0, toQColor(shown_.CaptionFrom));
-    strip.setColorAt(1, toQColor(shown_.CaptionTo));
+    strip.setColorAt(0, toQColor(shown_.captionFrom));
+    strip.setColorAt(1, toQColor(shown_.captionTo));
     p.fillRect(QRect(0, 0, width(), kStrip), strip);
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawRect(r.adjusted(0, 0, -1, -1));

@@ -25,16 +25,16 @@ public:
 
     explicit DesktopAlert(QWidget* owner = nullptr);
 
-    QString HeaderText() const { return header_; }
+    QString headerText() const { return header_; }
     void setHeaderText(const QString& text);
-    QString MessageText() const { return message_; }
+    QString messageText() const { return message_; }
     void setMessageText(const QString& text);
     // Copied into the window each time an alert is shown.
-    AlertColors Colors;
-    QMenu* DropDownMenu = nullptr;
+    AlertColors colors;
+    QMenu* dropDownMenu = nullptr;
 
-    void AlertAnzeigen();
-    void AlertAusblenden();
+    void showAlert();
+    void fadeOut();
 
     AlertMachine::Phase phase() const { return machine_.phase(); }
     // The colours of the alert on the screen.

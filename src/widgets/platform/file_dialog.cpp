@@ -19,7 +19,7 @@ void setFileDialogHook(FileDialogHook h) {
     hook() = std::move(h);
 }
 
-std::optional<QString> FileDialog::Execute(QWidget* parent) {
+std::optional<QString> FileDialog::choose(QWidget* parent) {
     std::optional<QString> chosen;
     if (hook()) {
         chosen = hook()(*this);

@@ -23,7 +23,7 @@ struct FileDialog {
 
     // Shows the dialog; the chosen name (suffix added), or nothing when the
     // user cancelled. A save dialog does not ask before replacing a file.
-    std::optional<QString> Execute(QWidget* parent);
+    std::optional<QString> choose(QWidget* parent);
 };
 
 // Tests answer file dialogs through this hook instead of a window.

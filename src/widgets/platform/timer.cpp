@@ -7,7 +7,7 @@ namespace mirvel {
 Timer::Timer(int interval, bool enabled, QObject* parent)
     : QObject(parent), interval_(std::max(interval, 0)), enabled_(enabled) {
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &Timer::OnTimer);
+    connect(&timer_, &QTimer::timeout, this, &Timer::fired);
     restart();
 }
 

@@ -17,9 +17,9 @@ public:
 
     Timer(int interval, bool enabled, QObject* parent = nullptr);
 
-    int Interval() const { return interval_; }
+    int interval() const { return interval_; }
     void setInterval(int interval);
-    bool Enabled() const { return enabled_; }
+    bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
     // A suspended timer keeps its state but does not tick; for a timer whose
     // ticks would have no effect for a while, to spare the wake-ups.
@@ -30,7 +30,7 @@ public:
     int remainingMs() const { return timer_.remainingTime(); }
 
 signals:
-    void OnTimer();
+    void fired();
 
 private:
     void restart();

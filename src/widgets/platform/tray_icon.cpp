@@ -33,7 +33,7 @@ bool embeddedTrayWindowExists() {
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
     balloonTimer_.setSingleShot(true);
-    connect(&balloonTimer_, &QTimer::timeout, this, &TrayIcon::SprechblasenEntfernen);
+    connect(&balloonTimer_, &QTimer::timeout, this, &TrayIcon::removeBalloon);
     poll_.setInterval(kPointerPollMs);
     connect(&poll_, &QTimer::timeout, this, &TrayIcon::poll);
     connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
@@ -58,7 +58,7 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::Enter || type == QEvent::MouseMove) && isEmbeddedTrayWindow(watched)) {
         // Movements inside the icon count too, not only the entering.
         static_cast<QWidget*>(watched)->setMouseTracking(true);
-        emit OnMouseMove();
+        emit pointerMoved();
     }
     return false;
 }
@@ -70,16 +70,16 @@ void TrayIcon::poll() {
     const QPoint pointer = QCursor::pos();
     // A resting pointer is no movement.
     if (rect.contains(pointer) && pointer != lastPointer_)
-        emit OnMouseMove();
+        emit pointerMoved();
     lastPointer_ = pointer;
 }
 
-void TrayIcon::SprechblaseAnzeigen(const QString& title, const QString& text, int kind,
-                                   unsigned displayMs, bool replaceEarlier) {
+void TrayIcon::showBalloon(const QString& title, const QString& text, BalloonKind kind,
+                           unsigned displayMs, bool replaceEarlier) {
     if (replaceEarlier)
-        SprechblasenEntfernen();
+        removeBalloon();
     if (title.isEmpty() && text.isEmpty()) {
-        SprechblasenEntfernen();
+        removeBalloon();
         return;
     }
     balloon_.showAt(tray_.geometry(), title.left(kBalloonTitleLimit), text.left(kBalloonTextLimit),
@@ -87,14 +87,14 @@ void TrayIcon::SprechblaseAnzeigen(const QString& title, const QString& text, in
     balloonTimer_.start(int(displayMs < kDesktopBalloonMs ? displayMs : kDesktopBalloonMs));
 }
 
-void TrayIcon::SprechblasenEntfernen() {
+void TrayIcon::removeBalloon() {
     balloonTimer_.stop();
     balloon_.hide();
 }
 
 void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger && tray_.geometry().isEmpty())
-        emit OnMouseMove();
+        emit pointerMoved();
 }
 
 } // namespace mirvel

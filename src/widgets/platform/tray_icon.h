@@ -29,24 +29,23 @@ public:
     explicit TrayIcon(QObject* parent = nullptr);
 
     void setIcon(const QIcon& icon) { tray_.setIcon(icon); }
-    void setHint(const QString& hint) { tray_.setToolTip(hint); }
+    void setToolTip(const QString& hint) { tray_.setToolTip(hint); }
     void setPopupMenu(QMenu* menu) { tray_.setContextMenu(menu); }
     void setActive(bool active);
     // The icon's rectangle on the screen; empty while the host has not told it.
     QRect geometry() const { return tray_.geometry(); }
 
     // Shows a balloon tip at the icon: the title cut to 63 characters, the
-    // text to 255, an icon of the kind (0 none, 1 error, 2 information,
-    // 3 warning). Empty title and text remove the balloon instead. Below
+    // text to 255, an icon of the kind. Empty title and text remove the balloon instead. Below
     // 10000 ms the balloon goes after the display time; from 10000 ms on
     // after the desktop's usual time.
-    void SprechblaseAnzeigen(const QString& title, const QString& text, int kind,
-                             unsigned displayMs, bool replaceEarlier);
-    void SprechblasenEntfernen();
+    void showBalloon(const QString& title, const QString& text, BalloonKind kind,
+                     unsigned displayMs, bool replaceEarlier);
+    void removeBalloon();
     const BalloonTip& balloon() const { return balloon_; }
 
 signals:
-    void OnMouseMove();
+    void pointerMoved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,4 @@
 #include "core/interval.h"
-#include "platform/application.h"
 #include "tray/plan_window.h"
 
 #include <QActionGroup>
@@ -8,52 +7,47 @@
 namespace mirvel {
 
 void PlanWindow::createMenu() {
-    PopupMenu1 = new QMenu(this);
-    auto command = [this](QAction* item, void (PlanWindow::*handler)()) {
-        connect(item, &QAction::triggered, this,
-                [this, handler] { application_.guarded([this, handler] { (this->*handler)(); }); });
-    };
+    menu_ = new QMenu(this);
+    MenuItems& m = items_;
 
-    Minimieren1 = PopupMenu1->addAction("Ausblenden");
-    command(Minimieren1, &PlanWindow::Minimieren1Click);
-    N6 = PopupMenu1->addSeparator();
-    Aktualisieren1 = PopupMenu1->addAction("Aktualisieren");
-    command(Aktualisieren1, &PlanWindow::Aktualisieren1Click);
+    m.hide = menu_->addAction("Ausblenden");
+    connect(m.hide, &QAction::triggered, this, &PlanWindow::slideOut);
+    menu_->addSeparator();
+    m.refresh = menu_->addAction("Aktualisieren");
+    connect(m.refresh, &QAction::triggered, this, &PlanWindow::refreshRequested);
 
-    Automatischaktualisieren1 = PopupMenu1->addMenu("Automatisch aktualisieren");
-    IntervalGroup = new QActionGroup(this);
-    IntervalGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    auto interval = [this](const char* caption, std::int32_t ms) {
-        QAction* item = Automatischaktualisieren1->addAction(caption);
+    m.intervals = menu_->addMenu("Automatisch aktualisieren");
+    m.intervalGroup = new QActionGroup(this);
+    m.intervalGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const char* captions[] = {"1 Stunde", "30 min", "15 min", "5 min", "1 min", "Nie"};
+    for (std::size_t i = 0; i < kIntervals.size(); ++i) {
+        if (kIntervals[i] == 0)
+            m.intervals->addSeparator();
+        QAction* item = m.intervals->addAction(captions[i]);
         item->setCheckable(true);
-        IntervalGroup->addAction(item);
+        m.intervalGroup->addAction(item);
+        // The menu has already moved the mark when this comes.
         connect(item, &QAction::triggered, this,
-                [this, ms] { application_.guarded([this, ms] { IntervalClick(ms); }); });
-        return item;
-    };
-    N1Stunde1 = interval("1 Stunde", kIntervals[0]);
-    N30min1 = interval("30 min", kIntervals[1]);
-    N15min1 = interval("15 min", kIntervals[2]);
-    N5min1 = interval("5 min", kIntervals[3]);
-    N1min1 = interval("1 min", kIntervals[4]);
-    N3 = Automatischaktualisieren1->addSeparator();
-    Nie1 = interval("Nie", kIntervals[5]);
+                [this, ms = kIntervals[i]] { emit intervalChosen(ms); });
+        m.interval[i] = item;
+    }
 
-    N2 = PopupMenu1->addSeparator();
-    Speichernunter1 = PopupMenu1->addAction("Mirvel speichern unter...");
-    command(Speichernunter1, &PlanWindow::Speichernunter1Click);
-    N4 = PopupMenu1->addSeparator();
-    Optionen1 = PopupMenu1->addAction("Optionen...");
-    command(Optionen1, &PlanWindow::Optionen1Click);
-    ProgrammmitWindowsstarten1 = PopupMenu1->addAction("Programm mit Windows starten");
-    ProgrammmitWindowsstarten1->setCheckable(true);
-    connect(ProgrammmitWindowsstarten1, &QAction::triggered, this, [this] {
-        application_.guarded(
-            [this] { ProgrammmitWindowsstarten1Click(ProgrammmitWindowsstarten1); });
-    });
-    N1 = PopupMenu1->addSeparator();
-    Programmbeenden1 = PopupMenu1->addAction("Programm beenden");
-    command(Programmbeenden1, &PlanWindow::Programmbeenden1Click);
+    menu_->addSeparator();
+    m.saveAs = menu_->addAction("Mirvel speichern unter...");
+    connect(m.saveAs, &QAction::triggered, this, &PlanWindow::chooseSaveFile);
+    menu_->addSeparator();
+    m.options = menu_->addAction("Optionen...");
+    connect(m.options, &QAction::triggered, this, &PlanWindow::optionsRequested);
+    m.autostart = menu_->addAction("Programm mit Windows starten");
+    m.autostart->setCheckable(true);
+    connect(m.autostart, &QAction::triggered, this, &PlanWindow::autostartChosen);
+    menu_->addSeparator();
+    m.quit = menu_->addAction("Programm beenden");
+    connect(m.quit, &QAction::triggered, this, &PlanWindow::close);
+}
+
+void PlanWindow::markInterval(std::size_t position) {
+    items_.interval.at(position)->setChecked(true);
 }
 
 } // namespace mirvel

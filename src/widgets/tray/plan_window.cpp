@@ -1,24 +1,35 @@
 #include "tray/plan_window.h"
 
-#include "platform/application.h"
+#include "core/memory_advice.h"
+#include "core/plan_text.h"
 #include "platform/browser_view.h"
 #include "platform/desktop_alert.h"
-#include "platform/nav_panel.h"
+#include "platform/header_panel.h"
 #include "platform/timer.h"
 #include "platform/tray_icon.h"
 #include "tray/tray_art.h"
-#include "update/form4.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace mirvel {
 
-PlanWindow::PlanWindow(Application& application)
-    : Timer1(new Timer(120000, true, this)), Timer2(new Timer(2, false, this)),
-      Timer3(new Timer(1, true, this)), Timer4(new Timer(4, false, this)),
-      JvTrayIcon1(new TrayIcon(this)), JvNavPaneToolPanel1(new NavPanel(this)),
-      DesktopAlert(new mirvel::DesktopAlert(this)), planView(new BrowserView(JvNavPaneToolPanel1)),
-      application_(application) {
+namespace {
+
+// How long showing a plan waits for the blank page before the view gets a
+// fresh renderer; the engine normally needs a few milliseconds.
+constexpr int kBlankPageWaitMs = 10000;
+
+} // namespace
+
+PlanWindow::PlanWindow(QWidget* parent)
+    : QWidget(parent), slideIn_(new Timer(2, false, this)), pointerWatch_(new Timer(1, true, this)),
+      slideOut_(new Timer(4, false, this)), trayIcon_(new TrayIcon(this)),
+      panel_(new HeaderPanel(this)), alert_(new DesktopAlert(this)),
+      planView_(new BrowserView(panel_)) {
     setWindowTitle("Mirvel");
     // Borderless and without a taskbar entry, ever.
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
@@ -27,71 +38,81 @@ PlanWindow::PlanWindow(Application& application)
     move(484, 155);
 
     createMenu();
-    Save.kind = FileDialog::Kind::Save;
-    Save.title = "Mirvel speichern unter...";
-    Save.filter = "HTML-Dateien (*.html *.htm)";
-    Save.defaultSuffix = "html";
+    saveDialog_.kind = FileDialog::Kind::Save;
+    saveDialog_.title = "Mirvel speichern unter...";
+    saveDialog_.filter = "HTML-Dateien (*.html *.htm)";
+    saveDialog_.defaultSuffix = "html";
 
-    JvNavPaneToolPanel1->setCaption("Mirvel");
-    JvNavPaneToolPanel1->setDropDownMenu(PopupMenu1);
-    JvNavPaneToolPanel1->setColors(StyleManager1.colors());
-    connect(JvNavPaneToolPanel1, &NavPanel::OnClose, this, &PlanWindow::JvNavPaneToolPanel1Close);
+    panel_->setCaption("Mirvel");
+    panel_->setDropDownMenu(menu_);
+    panel_->setColors(style_.colors());
+    connect(panel_, &HeaderPanel::closeClicked, this, &PlanWindow::slideOut);
 
-    JvTrayIcon1->setIcon(trayIcon());
-    JvTrayIcon1->setHint("Mirvelabruf");
-    JvTrayIcon1->setPopupMenu(PopupMenu1);
-    connect(JvTrayIcon1, &TrayIcon::OnMouseMove, this, &PlanWindow::TrayMouseMove);
-    JvTrayIcon1->setActive(true);
+    trayIcon_->setIcon(programIcon());
+    trayIcon_->setToolTip("Mirvelabruf");
+    trayIcon_->setPopupMenu(menu_);
+    connect(trayIcon_, &TrayIcon::pointerMoved, this, &PlanWindow::pointerAtTray);
+    trayIcon_->setActive(true);
 
-    DesktopAlert->DropDownMenu = PopupMenu1;
-    StyleManager1.onChange = [this] { StyleManager1Change(); };
+    alert_->dropDownMenu = menu_;
+    style_.onChange = [this] { applyStyle(); };
 
     // The pointer watch acts only on a shown window; while the window is
     // hidden its ticks would only cost wake-ups.
-    Timer3->setSuspended(true);
-
-    connect(Timer1, &Timer::OnTimer, this,
-            [this] { application_.guarded([this] { Timer1Timer(); }); });
-    connect(Timer2, &Timer::OnTimer, this, &PlanWindow::Timer2Timer);
-    connect(Timer3, &Timer::OnTimer, this, &PlanWindow::Timer3Timer);
-    connect(Timer4, &Timer::OnTimer, this, &PlanWindow::Timer4Timer);
-    connect(planView, &BrowserView::NewWindow2, this, &PlanWindow::WebBrowser1NewWindow2);
-    connect(planView, &BrowserView::NavigateComplete2, this,
-            &PlanWindow::WebBrowser1NavigateComplete2);
-    connect(&application_, &Application::sessionEnded, this, &PlanWindow::endWithSession);
-
-    application_.guarded([this] { FormCreate(); });
+    pointerWatch_->setSuspended(true);
+    connect(slideIn_, &Timer::fired, this, &PlanWindow::stepSlideIn);
+    connect(pointerWatch_, &Timer::fired, this, &PlanWindow::watchPointer);
+    connect(slideOut_, &Timer::fired, this, &PlanWindow::stepSlideOut);
 }
 
 PlanWindow::~PlanWindow() = default;
 
+void PlanWindow::showPlanDocument(const std::string& document) {
+    if (!planView_->showBlank(kBlankPageWaitMs))
+        return;
+    joinLinesCrLf(document, viewBytes_);
+    planView_->loadFromMemory(viewBytes_);
+    giveBackSpareMemory(viewBytes_);
+}
+
+void PlanWindow::placeAtRightEdge() {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().width() - width(), y());
+}
+
+void PlanWindow::chooseSaveFile() {
+    saveDialog_.initialPath = QCoreApplication::applicationFilePath();
+    if (const auto chosen = saveDialog_.choose(this))
+        emit saveAsChosen(*chosen);
+}
+
+void PlanWindow::applyStyle() {
+    panel_->setColors(style_.colors());
+    QFont font = QApplication::font();
+    font.setBold(true);
+    panel_->setFont(font);
+    alert_->colors = alertColorsOf(style_);
+}
+
 void PlanWindow::resizeEvent(QResizeEvent*) {
     // The panel fills the window and the view follows the panel on all four
     // sides, below its header.
-    JvNavPaneToolPanel1->setGeometry(rect());
-    planView->setGeometry(2, 40, std::max(0, width() - 4), std::max(0, height() - 42));
+    panel_->setGeometry(rect());
+    planView_->setGeometry(2, 40, std::max(0, width() - 4), std::max(0, height() - 42));
 }
 
 void PlanWindow::showEvent(QShowEvent*) {
-    Timer3->setSuspended(false);
+    pointerWatch_->setSuspended(false);
 }
 
 void PlanWindow::hideEvent(QHideEvent*) {
-    Timer3->setSuspended(true);
+    pointerWatch_->setSuspended(true);
 }
 
 void PlanWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (sessionEnding_)
-        return;
-    application_.guarded([this] { FormClose(); });
-    // Ending must not depend on the interval being stored: every interval
-    // command has stored it already.
-    application_.Terminate();
-}
-
-void PlanWindow::WebBrowser1NewWindow2(bool& cancel) {
-    cancel = true;
+    if (!sessionEnding_)
+        emit closed();
 }
 
 } // namespace mirvel

@@ -3,10 +3,9 @@
 #include "core/style.h"
 #include "platform/file_dialog.h"
 
-#include <QUrl>
 #include <QWidget>
+#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class QAction;
@@ -15,101 +14,83 @@ class QMenu;
 
 namespace mirvel {
 
-class Application;
-class ConfigFile;
 class BrowserView;
 class DesktopAlert;
-class NavPanel;
-class TForm4;
+class HeaderPanel;
 class Timer;
 class TrayIcon;
 
-// The main window: tray icon, panel, popup menu, the plan view and the
-// refresh timer. Its handlers live in the folders of their concern.
+// The borderless window that slides up from the tray: a panel with the plan
+// view, the popup menu, the tray icon and the alert. It shows what it is
+// given and says what the user asked for; what a command does is decided
+// elsewhere.
 class PlanWindow : public QWidget {
     Q_OBJECT
 public:
-    // Loads the designed component state, then runs FormCreate; an error in
-    // FormCreate goes to the standard error box and skips its remaining steps.
-    explicit PlanWindow(Application& application);
+    // The popup menu's items, in menu order.
+    struct MenuItems {
+        QAction* hide;
+        QAction* refresh;
+        QMenu* intervals;
+        // One item for each entry of kIntervals, in its order.
+        std::array<QAction*, 6> interval;
+        // Choosing the marked interval clears its mark.
+        QActionGroup* intervalGroup;
+        QAction* saveAs;
+        QAction* options;
+        QAction* autostart;
+        QAction* quit;
+    };
+
+    explicit PlanWindow(QWidget* parent = nullptr);
     ~PlanWindow() override;
 
-    // The refresh.
-    void Link(std::string& school, std::string& user, std::string& pwd, std::string& klass) const;
-    void MirvelAnzeigen();
-    void Timer1Timer();
-    // Shows the update notice when the version file names a newer release.
-    void UpdateCheck();
-    void Aktualisieren1Click();
-    void HtmlAnzeigen(const std::string& html);
+    TrayIcon& trayIcon() { return *trayIcon_; }
+    DesktopAlert& alert() { return *alert_; }
+    BrowserView& planView() { return *planView_; }
+    HeaderPanel& panel() { return *panel_; }
+    QMenu& menu() { return *menu_; }
+    const MenuItems& items() const { return items_; }
+    // The colours of the panel and the alert; every change shows at once.
+    Style& style() { return style_; }
 
-    // The menu's commands.
-    void Minimieren1Click();
-    void IntervalClick(std::int32_t interval);
-    void Speichernunter1Click();
-    void Optionen1Click();
-    void ProgrammmitWindowsstarten1Click(QObject* sender);
-    void Programmbeenden1Click();
-    void JvNavPaneToolPanel1Close();
-    // The slide.
-    void TrayMouseMove();
+    // Shows a plan document in the view, after the blank page the view
+    // passes through first. Nothing changes when the view is not ready.
+    void showPlanDocument(const std::string& document);
+    // Marks the interval item at a position of kIntervals.
+    void markInterval(std::size_t position);
+    // The window's place at start: at the right edge of the screen.
+    void placeAtRightEdge();
+
+    // The slide. The window's bottom edge rises to the anchor line, the
+    // pointer's height when it reached the tray icon.
+    void pointerAtTray();
     // Shows the window in the risen state where there is no tray to point at.
     void showRisen();
-    void Timer2Timer();
-    void Timer3Timer();
-    void Timer4Timer();
-    // The desktop session ends: agree and end without writing anything.
-    void endWithSession();
+    void slideOut();
+    void stepSlideIn();
+    void stepSlideOut();
+    void watchPointer();
+    Timer& slideInTimer() { return *slideIn_; }
+    Timer& slideOutTimer() { return *slideOut_; }
+    Timer& pointerWatch() { return *pointerWatch_; }
+    // How far the window has risen above the anchor line.
+    std::int32_t shownHeight() const { return shown_; }
+    std::int32_t anchorY() const { return anchorY_; }
 
-    // The themes: a theme file applied to the style, and the style's
-    // colours handed to the desktop alert.
-    void ThemeLaden(const QString& fileName);
-    void StyleManager1ThemeChange();
+    // The desktop session ends: closing then asks for nothing.
+    void endWithSession() { sessionEnding_ = true; }
 
-    // The options dialog, created after the main window.
-    void setOptionsDialog(QWidget* form2) { Form2 = form2; }
-
-    Timer* Timer1;
-    QMenu* PopupMenu1;
-    QAction* Programmbeenden1;
-    Timer* Timer2;
-    Timer* Timer3;
-    Timer* Timer4;
-    QAction* N1;
-    QAction* Aktualisieren1;
-    QAction* N2;
-    QAction* ProgrammmitWindowsstarten1;
-    QMenu* Automatischaktualisieren1;
-    QAction* N30min1;
-    QAction* N15min1;
-    QAction* N1Stunde1;
-    QAction* N5min1;
-    QAction* N1min1;
-    QAction* N3;
-    QAction* Nie1;
-    QAction* Optionen1;
-    QAction* Speichernunter1;
-    QAction* N4;
-    FileDialog Save;
-    QAction* N6;
-    QAction* Minimieren1;
-    TrayIcon* JvTrayIcon1;
-    NavPanel* JvNavPaneToolPanel1;
-    StyleManager StyleManager1;
-    mirvel::DesktopAlert* DesktopAlert;
-    BrowserView* planView;
-
-    std::int32_t FShown = 0;
-    std::int32_t FAnchorY = 0;
-    std::string FPlan;
-    std::uint8_t FNotifyMode = 0;
-    std::string FAutoSavePath;
-    // The update notice, made when first needed.
-    std::unique_ptr<TForm4> Form4;
-
-    // The radio group of the interval items; choosing the marked item
-    // clears its mark.
-    QActionGroup* IntervalGroup;
+signals:
+    void refreshRequested();
+    void intervalChosen(std::int32_t interval);
+    // The user chose a file to save the plan in.
+    void saveAsChosen(const QString& path);
+    void optionsRequested();
+    // The autostart item's mark, already flipped.
+    void autostartChosen(bool on);
+    // The user ended the program (not the desktop session).
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,22 +100,29 @@ protected:
 
 private:
     void createMenu();
-    void FormCreate();
-    void FormClose();
-    void ShowWelcome();
-    void ApplyStartTheme(const ConfigFile& config);
+    void chooseSaveFile();
     // Every change of the style: the panel first, then the alert.
-    void StyleManager1Change();
-    void WebBrowser1NewWindow2(bool& cancel);
-    void WebBrowser1NavigateComplete2(const QUrl& url);
+    void applyStyle();
 
-    QWidget* Form2 = nullptr;
+    Timer* slideIn_;
+    Timer* pointerWatch_;
+    Timer* slideOut_;
+    TrayIcon* trayIcon_;
+    HeaderPanel* panel_;
+    DesktopAlert* alert_;
+    BrowserView* planView_;
+    QMenu* menu_ = nullptr;
+    MenuItems items_{};
+    Style style_;
+    FileDialog saveDialog_;
+
+    std::int32_t shown_ = 0;
+    std::int32_t anchorY_ = 0;
     // The bytes handed to the view, kept so that their memory is reused.
-    std::string FViewBytes;
+    std::string viewBytes_;
     bool sessionEnding_ = false;
     // Shown by showRisen: there is no tray icon to bring the window back.
     bool withoutTray_ = false;
-    Application& application_;
 };
 
 } // namespace mirvel

@@ -7,77 +7,77 @@
 
 namespace mirvel {
 
-void PlanWindow::TrayMouseMove() {
-    JvTrayIcon1->SprechblasenEntfernen();
-    if (Timer2->Enabled())
+void PlanWindow::pointerAtTray() {
+    trayIcon_->removeBalloon();
+    if (slideIn_->isEnabled())
         return;
     // Up, or still sinking: the window's top edge is above the anchor line.
-    if (FAnchorY - y() > 0)
+    if (anchorY_ - y() > 0)
         return;
-    FAnchorY = QCursor::pos().y();
-    move(x(), FAnchorY);
+    anchorY_ = QCursor::pos().y();
+    move(x(), anchorY_);
     show();
     raise();
     activateWindow();
-    Timer4->setEnabled(false);
-    Timer3->setEnabled(false);
-    Timer2->setEnabled(true);
+    slideOut_->setEnabled(false);
+    pointerWatch_->setEnabled(false);
+    slideIn_->setEnabled(true);
 }
 
 void PlanWindow::showRisen() {
     // Without a tray the window is the only way in. It shows up, as if it
     // had just risen onto the line of its bottom edge, so the pointer watch
     // treats it as any risen window instead of sliding it towards line 0.
-    FShown = height();
-    FAnchorY = y() + height();
+    shown_ = height();
+    anchorY_ = y() + height();
     withoutTray_ = true;
     show();
-    Timer2->setEnabled(false);
-    Timer4->setEnabled(false);
-    Timer3->setEnabled(true);
+    slideIn_->setEnabled(false);
+    slideOut_->setEnabled(false);
+    pointerWatch_->setEnabled(true);
 }
 
-void PlanWindow::Timer2Timer() {
-    const SlideStep step = slideInStep(FShown, height());
+void PlanWindow::stepSlideIn() {
+    const SlideStep step = slideInStep(shown_, height());
     if (step.finished) {
-        Timer2->setEnabled(false);
-        Timer3->setEnabled(true);
+        slideIn_->setEnabled(false);
+        pointerWatch_->setEnabled(true);
     }
-    FShown = step.shown;
-    move(x(), FAnchorY - FShown);
+    shown_ = step.shown;
+    move(x(), anchorY_ - shown_);
 }
 
-void PlanWindow::Timer4Timer() {
-    const SlideStep step = slideOutStep(FShown);
+void PlanWindow::stepSlideOut() {
+    const SlideStep step = slideOutStep(shown_);
     if (step.finished) {
-        Timer4->setEnabled(false);
+        slideOut_->setEnabled(false);
         // With a tray, pointing at the icon brings the window back; without
         // one, pointing at what is left of it on the screen does.
-        Timer3->setEnabled(withoutTray_);
+        pointerWatch_->setEnabled(withoutTray_);
     }
-    FShown = step.shown;
-    move(x(), FAnchorY - FShown);
+    shown_ = step.shown;
+    move(x(), anchorY_ - shown_);
 }
 
-void PlanWindow::Timer3Timer() {
+void PlanWindow::watchPointer() {
     if (!isVisible())
         return;
     QPoint p = QCursor::pos();
-    if (pointerLeft(p.x(), p.y(), x(), y(), FAnchorY)) {
-        Timer2->setEnabled(false);
-        Timer4->setEnabled(true);
+    if (pointerLeft(p.x(), p.y(), x(), y(), anchorY_)) {
+        slideIn_->setEnabled(false);
+        slideOut_->setEnabled(true);
     }
     p = QCursor::pos();
-    if (pointerReturned(p.x(), p.y(), x(), y(), FAnchorY)) {
-        Timer4->setEnabled(false);
-        Timer2->setEnabled(true);
+    if (pointerReturned(p.x(), p.y(), x(), y(), anchorY_)) {
+        slideOut_->setEnabled(false);
+        slideIn_->setEnabled(true);
     }
 }
 
-void PlanWindow::Minimieren1Click() {
-    Timer2->setEnabled(false);
-    Timer3->setEnabled(false);
-    Timer4->setEnabled(true);
+void PlanWindow::slideOut() {
+    slideIn_->setEnabled(false);
+    pointerWatch_->setEnabled(false);
+    slideOut_->setEnabled(true);
 }
 
 } // namespace mirvel

@@ -12,7 +12,7 @@ static void initResources() {
 
 namespace mirvel {
 
-QIcon trayIcon() {
+QIcon programIcon() {
     initResources();
     QSvgRenderer svg(QStringLiteral(":/mirvel/mirvel.svg"));
     QIcon icon;

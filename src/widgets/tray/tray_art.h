@@ -5,6 +5,6 @@
 namespace mirvel {
 
 // The program's icon, drawn from its SVG at the sizes trays ask for.
-QIcon trayIcon();
+QIcon programIcon();
 
 } // namespace mirvel

@@ -12,13 +12,13 @@ namespace mirvel {
 // The tool panel that fills the main window: a header bar with a drop-down
 // caption button and a close button, and a body for the view. Painted from
 // the style's tool-panel slots, gradients running top to bottom.
-class NavPanel : public QWidget {
+class HeaderPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeaderHeight = 29;
     static constexpr int kCloseSize = 18;
 
-    explicit NavPanel(QWidget* parent = nullptr);
+    explicit HeaderPanel(QWidget* parent = nullptr);
 
     void setCaption(const QString& caption);
     void setDropDownMenu(QMenu* menu) { menu_ = menu; }
@@ -29,7 +29,7 @@ public:
     QRect closeButtonRect() const;
 
 signals:
-    void OnClose();
+    void closeClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

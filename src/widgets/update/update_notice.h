@@ -9,22 +9,21 @@ namespace mirvel {
 
 // The update notice: a small tool window beside the main window saying that
 // a newer release exists. Closing it only hides it.
-class TForm4 : public QWidget {
+class UpdateNotice : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget* owner = nullptr);
+    explicit UpdateNotice(QWidget* owner = nullptr);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Image1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    // The message, one line each.
+    QLabel* lines[3];
+    QLabel* icon;
+    QPushButton* downloadButton;
+    QPushButton* dismissButton;
 
     // "Downloaden": the download page in the desktop's browser.
-    void Button1Click();
+    void download();
     // "kein Bedarf".
-    void Button2Click();
+    void dismiss();
 };
 
 } // namespace mirvel

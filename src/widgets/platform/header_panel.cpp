@@ -1,4 +1,4 @@
-#include "platform/nav_panel.h"
+#include "platform/header_panel.h"
 
 #include "platform/colors.h"
 
@@ -26,7 +26,7 @@ QColor textOn(const QColor& background) {
 
 } // namespace
 
-NavPanel::NavPanel(QWidget* parent) : QWidget(parent), colors_(builtInColors(Theme::nptXPBlue)) {
+HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent), colors_(builtInColors(Theme::Blue)) {
     QFont f("Verdana");
     f.setBold(true);
     f.setPixelSize(9);
@@ -34,31 +34,31 @@ NavPanel::NavPanel(QWidget* parent) : QWidget(parent), colors_(builtInColors(The
     setMouseTracking(true);
 }
 
-void NavPanel::setCaption(const QString& caption) {
+void HeaderPanel::setCaption(const QString& caption) {
     caption_ = caption;
     update();
 }
 
-void NavPanel::setColors(const Colors& colors) {
+void HeaderPanel::setColors(const Colors& colors) {
     colors_ = colors;
     update();
 }
 
-QRect NavPanel::clientRect() const {
+QRect HeaderPanel::clientRect() const {
     return QRect(0, kHeaderHeight, width(), std::max(0, height() - kHeaderHeight));
 }
 
-QRect NavPanel::closeButtonRect() const {
+QRect HeaderPanel::closeButtonRect() const {
     const int top = (kHeaderHeight - kCloseSize) / 2;
     return QRect(width() - 4 - kCloseSize, top, kCloseSize, kCloseSize);
 }
 
-QRect NavPanel::captionButtonRect() const {
+QRect HeaderPanel::captionButtonRect() const {
     const QRect close = closeButtonRect();
     return QRect(4, 3, close.left() - 2 - 4, kHeaderHeight - 6);
 }
 
-NavPanel::Part NavPanel::partAt(const QPoint& pos) const {
+HeaderPanel::Part HeaderPanel::partAt(const QPoint& pos) const {
     if (closeButtonRect().contains(pos))
         return Part::Close;
     if (captionButtonRect().contains(pos))
@@ -66,7 +66,7 @@ NavPanel::Part NavPanel::partAt(const QPoint& pos) const {
     return Part::None;
 }
 
-void NavPanel::paintEvent(QPaintEvent*) {
+void HeaderPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRect header(0, 0, width(), kHeaderHeight);
@@ -117,7 +117,7 @@ void NavPanel::paintEvent(QPaintEvent*) {
     p.drawLine(x.topRight(), x.bottomLeft());
 }
 
-void NavPanel::mousePressEvent(QMouseEvent* event) {
+void HeaderPanel::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     pressed_ = partAt(event->position().toPoint());
@@ -130,24 +130,24 @@ void NavPanel::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void NavPanel::mouseReleaseEvent(QMouseEvent* event) {
+void HeaderPanel::mouseReleaseEvent(QMouseEvent* event) {
     const Part released = partAt(event->position().toPoint());
     const bool close = pressed_ == Part::Close && released == Part::Close;
     pressed_ = Part::None;
     update();
     if (close)
-        emit OnClose();
+        emit closeClicked();
 }
 
-void NavPanel::mouseMoveEvent(QMouseEvent* event) {
+void HeaderPanel::mouseMoveEvent(QMouseEvent* event) {
     setHot(partAt(event->position().toPoint()));
 }
 
-void NavPanel::leaveEvent(QEvent*) {
+void HeaderPanel::leaveEvent(QEvent*) {
     setHot(Part::None);
 }
 
-void NavPanel::setHot(Part part) {
+void HeaderPanel::setHot(Part part) {
     if (part == hot_)
         return;
     hot_ = part;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "net/fetch.h"
+#include "notices/refresh_notices.h"
+#include "options/options_dialog.h"
+#include "refresh/plan_refresher.h"
+#include "tray/plan_window.h"
+#include "update/update_notice.h"
+#include "update_check/update_checker.h"
+
+#include <QObject>
+#include <memory>
+
+namespace mirvel {
+
+class Application;
+class ConfigFile;
+
+// The one place that knows every part: it makes them, connects them and
+// runs the start-up. The program's own parts fetch with fetchUrl; tests
+// give them a stand-in.
+class Program : public QObject {
+    Q_OBJECT
+public:
+    explicit Program(Application& application, FetchFunction fetch = fetchUrl);
+    ~Program() override;
+
+    PlanWindow& planWindow() { return window_; }
+    OptionsDialog& optionsDialog() { return options_; }
+    PlanRefresher& refresher() { return refresher_; }
+    RefreshNotices& notices() { return notices_; }
+    // The update notice, made when first needed.
+    UpdateNotice* updateNotice() { return updateNotice_.get(); }
+
+    // The windows are made: refreshes are told from now on.
+    void finishStartup();
+
+private:
+    void connectParts();
+    void startUp();
+    void applyStartTheme(const ConfigFile& config);
+    void pickTheme(Theme theme, const QString& file);
+    void tryNotification(NotifyMode mode);
+    void applySettings(const Settings& settings);
+    void showUpdateNotice();
+    void showAlert(const QString& header, const QString& text);
+
+    Application& application_;
+    PlanRefresher refresher_;
+    UpdateChecker updateChecker_;
+    RefreshNotices notices_;
+    OptionsDialog options_;
+    // Made last, so that it goes first and nothing it says on its way out
+    // reaches a part that is gone.
+    PlanWindow window_;
+    std::unique_ptr<UpdateNotice> updateNotice_;
+};
+
+} // namespace mirvel

@@ -1,0 +1,46 @@
+#include "config/settings.h"
+
+#include "config/config_file.h"
+#include "core/int_text.h"
+#include "core/theme_file.h"
+
+namespace mirvel {
+
+AccessValues readAccessValues() {
+    const ConfigFile config;
+    return {config.readTextOrFallback(Key::School), config.readTextOrFallback(Key::User),
+            config.readTextOrFallback(Key::Pwd), config.readTextOrFallback(Key::Class)};
+}
+
+Settings readSettings() {
+    const ConfigFile config;
+    Settings s;
+    std::int32_t school = config.readInt(Key::School);
+    if (school == -1)
+        school = parseIntText(spec(Key::School).emptyFallback).value_or(-1);
+    s.school = school;
+    s.user = config.readTextOrFallback(Key::User);
+    s.password = config.readTextOrFallback(Key::Pwd);
+    s.schoolClass = config.readTextOrFallback(Key::Class);
+    s.themeIndex = config.readInt(Key::Theme);
+    if (s.themeIndex == kCustomThemeIndex)
+        s.themeFile = config.readText(Key::MyTheme);
+    s.notifyIndex = config.readInt(Key::F5);
+    s.autoSavePath = config.readText(Key::Auto);
+    return s;
+}
+
+void writeSettings(const Settings& s) {
+    const ConfigFile config;
+    if (s.school)
+        config.writeInt(Key::School, *s.school);
+    config.writeText(Key::User, s.user);
+    config.writeText(Key::Pwd, s.password);
+    config.writeText(Key::Class, s.schoolClass);
+    config.writeInt(Key::Theme, s.themeIndex);
+    config.writeText(Key::MyTheme, s.themeIndex == kCustomThemeIndex ? s.themeFile : "");
+    config.writeInt(Key::F5, s.notifyIndex);
+    config.writeText(Key::Auto, s.autoSavePath);
+}
+
+} // namespace mirvel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/plan_request.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mirvel {
+
+// The access values of the plan request as stored, each with its fallback
+// in place of an empty value.
+AccessValues readAccessValues();
+
+// What the options dialog edits, typed. Indexes are the positions in the
+// dialog's lists; -1 selects nothing.
+struct Settings {
+    // Shown as a number; written only when present, so that a text that is
+    // no number leaves the stored one alone.
+    std::optional<std::int32_t> school;
+    std::string user;
+    std::string password;
+    std::string schoolClass;
+    std::int32_t themeIndex = 0;
+    // The theme file; stored only with the custom theme chosen.
+    std::string themeFile;
+    std::int32_t notifyIndex = 0;
+    std::string autoSavePath;
+};
+
+// The stored settings, with the defaults of empty values filled in.
+Settings readSettings();
+// Stores every value in the order of the dialog; the first write the file
+// refuses throws, and the values after it stay as they were.
+void writeSettings(const Settings& settings);
+
+} // namespace mirvel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace mirvel {
+
+// How a refresh is announced; stored under prefs/F5 as its number. Only one
+// byte of the stored number counts, and numbers without a name announce
+// nothing.
+enum class NotifyMode : std::uint8_t { None = 0, Balloon = 1, Alert = 2 };
+
+constexpr NotifyMode notifyModeOf(std::int32_t stored) {
+    return static_cast<NotifyMode>(static_cast<std::uint8_t>(stored));
+}
+
+// The icon a balloon tip shows.
+enum class BalloonKind { None = 0, Error = 1, Information = 2, Warning = 3 };
+
+} // namespace mirvel

@@ -1,0 +1,54 @@
+#include "notices/refresh_notices.h"
+
+#include "core/deployment.h"
+#include "platform/text.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace mirvel {
+
+namespace {
+
+const QString kRefreshHeader = "Aktualisieren erfolgreich";
+const QString kRefreshMessage = "Der Mirvel wurde soeben erfolgreich aktualisiert.";
+
+QString welcomeText() {
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString author = fromBytes(deploymentSetting(Deployment::Author));
+    const QString mail = fromBytes(deploymentSetting(Deployment::AuthorMail));
+    return QString("Willkommen bei %1 von %2!\n").arg(program, author) +
+           "Um den Mirvel anzusehen, zeigen Sie mit der Maus auf das Icon.\n" +
+           QString("Kritik, Fragen und Anregungen bitte per E-Mail an %1.\n").arg(mail) +
+           "Viel Spass mit dem Mirvel.";
+}
+
+} // namespace
+
+void RefreshNotices::navigationCompleted() {
+    if (!startupFinished_)
+        return;
+    if (mode_ == NotifyMode::Balloon)
+        emit balloonWanted(kRefreshHeader, kRefreshMessage, BalloonKind::Information);
+    else if (mode_ == NotifyMode::Alert)
+        emit alertWanted(kRefreshHeader, kRefreshMessage);
+}
+
+void RefreshNotices::welcome() {
+    emit alertWanted("Mirvel", welcomeText());
+}
+
+void RefreshNotices::tryMode(NotifyMode mode) {
+    if (mode == NotifyMode::Balloon)
+        emit balloonWanted(
+            "Testnachricht",
+            "Lorem ipsum nec te falli epicuri ullamcorper. In aeque abhorreant vis, nam mutat "
+            "aliquyam at, oratio sententiae ex vel sea.",
+            BalloonKind::None);
+    else if (mode == NotifyMode::Alert)
+        emit alertWanted("Testnachricht",
+                         "Lorem ipsum debitis salutandi vis ei. No delectus forensibus vel. His ex "
+                         "assum mediocrem, possit conclusionemque duo an, at posse.");
+}
+
+} // namespace mirvel

@@ -1,0 +1,214 @@
+#include "options/options_dialog.h"
+
+#include "core/deployment.h"
+#include "core/int_text.h"
+#include "core/plan_request.h"
+#include "core/theme_file.h"
+#include "platform/application.h"
+#include "platform/text.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QUrl>
+
+namespace mirvel {
+
+namespace {
+
+const QString kHtmlFilter = "HTML-Dateien (*.html *.htm)";
+
+QLineEdit* edit(QWidget* parent, int x, int y) {
+    auto* e = new QLineEdit(parent);
+    e->setGeometry(x, y, 113, 21);
+    return e;
+}
+
+QLabel* label(QWidget* parent, const char* text, int x, int y) {
+    auto* l = new QLabel(text, parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+// An edit with a button inside its right end.
+QToolButton* editButton(QLineEdit* e, int width, const char* text) {
+    auto* button = new QToolButton(e);
+    button->setText(text);
+    button->setCursor(Qt::ArrowCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(e->width() - width - 1, 1, width, e->height() - 2);
+    e->setTextMargins(0, 0, width, 0);
+    return button;
+}
+
+} // namespace
+
+OptionsDialog::OptionsDialog(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setWindowTitle("Optionen");
+    setFixedSize(249, 230);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    label(this, "Schulnummer:", 8, 8);
+    schoolEdit = edit(this, 8, 24);
+    lookupButton = editButton(schoolEdit, 17, "...");
+    label(this, "Username:", 8, 56);
+    userEdit = edit(this, 8, 72);
+    label(this, "Passwort:", 8, 104);
+    passwordEdit = edit(this, 8, 120);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    label(this, "Klasse:", 8, 152);
+    classEdit = edit(this, 8, 168);
+    saveButton = new QPushButton("Speichern", this);
+    saveButton->setGeometry(8, 200, 75, 25);
+    saveButton->setAutoDefault(false);
+    saveButton->setDefault(false);
+    label(this, "Theme:", 128, 8);
+    themeList = new QComboBox(this);
+    themeList->setGeometry(128, 24, 113, 21);
+    themeList->addItems({"Standard", "Blau", "Olivgrün", "Silver", "Laden..."});
+    label(this, "Benachrichtigung:", 128, 56);
+    notificationList = new QComboBox(this);
+    notificationList->setGeometry(128, 72, 113, 21);
+    notificationList->addItems({"keine", "Sprechblase", "Themebox"});
+    label(this, "Autospeichern:", 128, 104);
+    autoSaveEdit = edit(this, 128, 120);
+    autoSaveButton = editButton(autoSaveEdit, 20, "...");
+
+    setTabOrder(userEdit, passwordEdit);
+    setTabOrder(passwordEdit, classEdit);
+    setTabOrder(classEdit, saveButton);
+    setTabOrder(saveButton, themeList);
+    setTabOrder(themeList, notificationList);
+    setTabOrder(notificationList, autoSaveEdit);
+    setTabOrder(autoSaveEdit, schoolEdit);
+
+    themeDialog_.kind = FileDialog::Kind::Open;
+    themeDialog_.title = "Theme Laden...";
+    themeDialog_.filter = "Theme-Dateien (*.ini)";
+    themeDialog_.defaultSuffix = "ini";
+    // An installed program brings example themes along; the dialog starts
+    // there (or, without them, where it always did).
+    themeDialog_.initialPath = QStandardPaths::locate(
+        QStandardPaths::GenericDataLocation, "mirvel/themes", QStandardPaths::LocateDirectory);
+    autoSaveDialog_.kind = FileDialog::Kind::Save;
+    autoSaveDialog_.title = "Automatisch Speichern unter...";
+    autoSaveDialog_.filter = kHtmlFilter;
+    autoSaveDialog_.defaultSuffix = "html";
+
+    // Key preview: Enter in any field saves.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{schoolEdit, userEdit, passwordEdit, classEdit, saveButton,
+                                         themeList, notificationList, autoSaveEdit})
+        w->installEventFilter(this);
+
+    auto handler = [this](void (OptionsDialog::*h)()) {
+        return [this, h] { guarded([this, h] { (this->*h)(); }); };
+    };
+    connect(saveButton, &QPushButton::clicked, this, handler(&OptionsDialog::save));
+    connect(themeList, &QComboBox::activated, this, handler(&OptionsDialog::themeChosen));
+    connect(notificationList, &QComboBox::activated, this,
+            [this](int index) { emit notificationPicked(notifyModeOf(index)); });
+    connect(lookupButton, &QToolButton::clicked, this, handler(&OptionsDialog::openSchoolLookup));
+    connect(autoSaveButton, &QToolButton::clicked, this,
+            handler(&OptionsDialog::chooseAutoSaveFile));
+}
+
+void OptionsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    guarded([this] { load(); });
+}
+
+void OptionsDialog::load() {
+    const Settings s = readSettings();
+    // An index outside a list selects nothing: the list shows empty.
+    auto select = [](QComboBox* list, std::int32_t index) {
+        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    };
+    select(themeList, s.themeIndex);
+    themeDialog_.fileName = fromBytes(s.themeFile);
+    select(notificationList, s.notifyIndex);
+    autoSaveEdit->setText(fromBytes(s.autoSavePath));
+    schoolEdit->setText(QString::number(s.school.value_or(-1)));
+    userEdit->setText(fromBytes(s.user));
+    passwordEdit->setText(fromBytes(s.password));
+    classEdit->setText(fromBytes(s.schoolClass));
+    // The tab order starts with the user name; the school number comes last.
+    userEdit->setFocus();
+}
+
+void OptionsDialog::save() {
+    hide();
+    Settings s;
+    s.school = parseIntText(toBytes(schoolEdit->text()));
+    s.user = toBytes(userEdit->text());
+    s.password = toBytes(passwordEdit->text());
+    s.schoolClass = toBytes(classEdit->text());
+    s.themeIndex = themeList->currentIndex();
+    s.themeFile = toBytes(themeDialog_.fileName);
+    s.notifyIndex = notificationList->currentIndex();
+    s.autoSavePath = toBytes(autoSaveEdit->text());
+    writeSettings(s);
+    emit saved(s);
+    close();
+}
+
+void OptionsDialog::themeChosen() {
+    const auto theme = themeOfIndex(themeList->currentIndex());
+    if (!theme)
+        return;
+    if (*theme != Theme::Custom) {
+        emit themePicked(*theme, {});
+        return;
+    }
+    // Cancelling changes nothing, not even the remembered file name.
+    if (const auto chosen = themeDialog_.choose(this))
+        emit themePicked(Theme::Custom, *chosen);
+}
+
+void OptionsDialog::openSchoolLookup() {
+    const std::string site = withHttpPrefix(deploymentSetting(Deployment::LookupSite));
+    QDesktopServices::openUrl(QUrl(fromBytes(site + "/login.shtml#Suchen")));
+}
+
+void OptionsDialog::chooseAutoSaveFile() {
+    const QFileInfo current(autoSaveEdit->text());
+    if (!autoSaveEdit->text().isEmpty()) {
+        autoSaveDialog_.initialPath = current.absolutePath();
+        autoSaveDialog_.fileName = current.absoluteFilePath();
+    }
+    if (const auto chosen = autoSaveDialog_.choose(this))
+        autoSaveEdit->setText(QFileInfo(*chosen).absoluteFilePath());
+}
+
+bool OptionsDialog::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded([this] { save(); });
+            return true;
+        }
+    }
+    return false;
+}
+
+void OptionsDialog::keyPressEvent(QKeyEvent* event) {
+    if (eventFilter(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace mirvel

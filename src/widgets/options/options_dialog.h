@@ -1,0 +1,65 @@
+#pragma once
+
+#include "config/settings.h"
+#include "core/notice.h"
+#include "core/style.h"
+#include "platform/file_dialog.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace mirvel {
+
+// The options dialog: access values, theme, notification mode and auto-save
+// file. Not modal; it reloads its fields from the configuration each time it
+// is shown, lets a picked theme and a picked notification mode be tried at
+// once, and stores everything on "Speichern" or Enter.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit OptionsDialog(QWidget* parent = nullptr);
+
+    QLineEdit* schoolEdit;
+    QToolButton* lookupButton;
+    QLineEdit* userEdit;
+    QLineEdit* passwordEdit;
+    QLineEdit* classEdit;
+    QPushButton* saveButton;
+    QComboBox* themeList;
+    QComboBox* notificationList;
+    QLineEdit* autoSaveEdit;
+    QToolButton* autoSaveButton;
+
+    // Fills the fields from the stored settings.
+    void load();
+    // Stores the fields; a refused write ends the save at that value.
+    void save();
+    // Opens the school lookup page in the desktop's browser.
+    void openSchoolLookup();
+    void chooseAutoSaveFile();
+
+signals:
+    // A theme picked in the list, to be tried before it is saved; a custom
+    // theme comes with its file.
+    void themePicked(Theme theme, const QString& file);
+    // A notification mode picked in the list, to be tried with a test.
+    void notificationPicked(NotifyMode mode);
+    void saved(const Settings& settings);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void themeChosen();
+
+    FileDialog themeDialog_;
+    FileDialog autoSaveDialog_;
+};
+
+} // namespace mirvel

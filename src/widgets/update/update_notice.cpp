@@ -1,0 +1,64 @@
+#include "update/update_notice.h"
+
+#include "core/deployment.h"
+#include "platform/text.h"
+#include "tray/tray_art.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+namespace mirvel {
+
+namespace {
+
+QFont arial(int pixels) {
+    QFont f("Arial");
+    f.setPixelSize(pixels);
+    return f;
+}
+
+} // namespace
+
+UpdateNotice::UpdateNotice(QWidget* owner)
+    : QWidget(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      lines{new QLabel("Es gibt eine neuere", this), new QLabel("Version von diesem", this),
+            new QLabel("Programm.", this)},
+      icon(new QLabel(this)), downloadButton(new QPushButton("Downloaden", this)),
+      dismissButton(new QPushButton("kein Bedarf", this)) {
+    setWindowTitle("Mirvel");
+    setFont(arial(20));
+    setFixedSize(222, 128);
+    move(435, 265);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    // The lines reach to the right edge: the substitute fonts of other
+    // desktops run a few pixels wider than the designed ones.
+    for (int i = 0; i < 3; ++i)
+        lines[i]->setGeometry(48, 16 + 24 * i, 174, 23);
+    icon->setGeometry(8, 16, 32, 32);
+    icon->setPixmap(programIcon().pixmap(32, 32));
+    downloadButton->setGeometry(20, 96, 86, 25);
+    dismissButton->setGeometry(116, 95, 86, 25);
+    downloadButton->setFont(arial(11));
+    dismissButton->setFont(arial(11));
+    setTabOrder(downloadButton, dismissButton);
+    downloadButton->setFocus();
+
+    connect(downloadButton, &QPushButton::clicked, this, &UpdateNotice::download);
+    connect(dismissButton, &QPushButton::clicked, this, &UpdateNotice::dismiss);
+}
+
+void UpdateNotice::download() {
+    QDesktopServices::openUrl(QUrl(fromBytes(deploymentSetting(Deployment::DownloadUrl))));
+    hide();
+}
+
+void UpdateNotice::dismiss() {
+    hide();
+}
+
+} // namespace mirvel

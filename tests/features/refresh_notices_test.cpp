@@ -1,0 +1,84 @@
+#include "notices/refresh_notices.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+// What the notices asked to be shown, one line each.
+class Notices : public testing::Test {
+protected:
+    RefreshNotices notices;
+    std::vector<std::string> shown;
+    void SetUp() override {
+        QObject::connect(&notices, &RefreshNotices::balloonWanted,
+                         [this](const QString& title, const QString& text, BalloonKind kind) {
+                             shown.push_back("balloon " + std::to_string(int(kind)) + ": " +
+                                             title.toStdString() + " / " + text.toStdString());
+                         });
+        QObject::connect(&notices, &RefreshNotices::alertWanted,
+                         [this](const QString& header, const QString& text) {
+                             shown.push_back("alert: " + header.toStdString() + " / " +
+                                             text.toStdString());
+                         });
+    }
+};
+
+const std::string kRefreshed =
+    "Aktualisieren erfolgreich / Der Mirvel wurde soeben erfolgreich aktualisiert.";
+
+TEST_F(Notices, RefreshIsToldAsTheModeSaysOnceStartUpIsOver) {
+    struct Case {
+        std::int32_t stored; // prefs/F5
+        std::vector<std::string> shown;
+    };
+    for (const Case& c :
+         {Case{1, {"balloon 2: " + kRefreshed}}, Case{257, {"balloon 2: " + kRefreshed}},
+          Case{2, {"alert: " + kRefreshed}}, Case{0, {}}, Case{3, {}}, Case{255, {}},
+          Case{-1, {}}}) {
+        notices.setMode(notifyModeOf(c.stored));
+        shown.clear();
+        notices.startupFinished();
+        notices.navigationCompleted();
+        EXPECT_EQ(shown, c.shown) << c.stored;
+    }
+}
+
+TEST_F(Notices, NothingIsToldDuringStartUp) {
+    for (NotifyMode mode : {NotifyMode::Balloon, NotifyMode::Alert}) {
+        RefreshNotices starting;
+        int told = 0;
+        QObject::connect(&starting, &RefreshNotices::balloonWanted, [&] { ++told; });
+        QObject::connect(&starting, &RefreshNotices::alertWanted, [&] { ++told; });
+        starting.setMode(mode);
+        starting.navigationCompleted();
+        EXPECT_EQ(told, 0);
+    }
+}
+
+TEST_F(Notices, WelcomeNamesTheProgramAndTheAuthor) {
+    test::ScopedEnv author("MIRVEL_AUTHOR", "Anna Berger");
+    test::ScopedEnv mail("MIRVEL_AUTHOR_MAIL", "anna@schule.example");
+    notices.welcome();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "alert: Mirvel / Willkommen bei mirvel_feature_tests von Anna Berger!\n"
+                        "Um den Mirvel anzusehen, zeigen Sie mit der Maus auf das Icon.\n"
+                        "Kritik, Fragen und Anregungen bitte per E-Mail an anna@schule.example.\n"
+                        "Viel Spass mit dem Mirvel.");
+}
+
+TEST_F(Notices, TryingAModeShowsItsTestWhateverTheModeInForce) {
+    notices.tryMode(NotifyMode::Balloon);
+    notices.tryMode(NotifyMode::Alert);
+    notices.tryMode(NotifyMode::None);
+    notices.tryMode(notifyModeOf(-1));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].starts_with("balloon 0: Testnachricht / Lorem ipsum nec te falli"))
+        << shown[0];
+    EXPECT_TRUE(shown[1].starts_with("alert: Testnachricht / Lorem ipsum debitis")) << shown[1];
+    EXPECT_EQ(notices.mode(), NotifyMode::None) << "only saving sets the mode";
+}
+
+} // namespace
+} // namespace mirvel

@@ -1,0 +1,62 @@
+#include "core/release.h"
+#include "features/fake_fetch.h"
+#include "update_check/update_checker.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace mirvel {
+namespace {
+
+class Checker : public testing::Test, protected test::FeatureEnvironment {
+protected:
+    test::FakeFetch fetch;
+    UpdateChecker checker{fetch.function()};
+    int found = 0;
+    void SetUp() override {
+        QObject::connect(&checker, &UpdateChecker::newerReleaseFound, [this] { ++found; });
+    }
+};
+
+// This program's release is 8.
+TEST_F(Checker, FollowsTheVersionBodyAndTheSwitch) {
+    struct Case {
+        const char* body;
+        const char* update; // nullptr: key missing
+        bool found;
+    };
+    for (const Case& c :
+         {Case{"9", nullptr, true}, Case{"9", "0", false}, Case{"9", "-1", true},
+          Case{"9", "1", true}, Case{"9", "abc", true}, Case{"8", nullptr, false},
+          Case{"-3", nullptr, false}, Case{"  12", nullptr, true}, Case{"12\n", nullptr, false},
+          Case{"$10", nullptr, true}, Case{"", nullptr, false}, Case{"Status:404", nullptr, false},
+          Case{"Status:500", nullptr, false}}) {
+        fetch.body = c.body;
+        store(c.update ? std::string("[prefs]\nUpdate=") + c.update + "\n" : "");
+        found = 0;
+        checker.check();
+        EXPECT_EQ(found, c.found ? 1 : 0)
+            << "[" << c.body << "] Update=" << (c.update ? c.update : "-");
+    }
+}
+
+TEST_F(Checker, AsksTheVersionFileWithItsShortLimit) {
+    checker.check();
+    ASSERT_EQ(fetch.calls.size(), 1u);
+    EXPECT_EQ(fetch.calls[0].url, "http://plan.test/version.txt");
+    EXPECT_EQ(fetch.calls[0].limits.totalSeconds, kVersionFileLimits.totalSeconds);
+}
+
+TEST_F(Checker, WhateverFailsIsSilent) {
+    UpdateChecker throwing([](const std::string&, const FetchLimits&) -> std::string {
+        throw std::runtime_error("no network");
+    });
+    EXPECT_NO_THROW(throwing.check());
+    fetch.body = "9";
+    QObject::connect(&checker, &UpdateChecker::newerReleaseFound,
+                     [] { throw std::runtime_error("the notice failed"); });
+    EXPECT_NO_THROW(checker.check());
+}
+
+} // namespace
+} // namespace mirvel
