@@ -215,6 +215,67 @@ check "Enter saves and the next plan is the new class's" wait_for 100 grep -q 'K
 check "the class is stored" ini_has "class=7b"
 check "the program ends" end_program
 
+# --- the plan service goes away mid-run: the last plan stays, with a line
+# above it that says so; the service comes back and the line goes
+# A pixel of the screen as #RRGGBB.
+pixel_at() { import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+# The status line sits right below the panel's header, where the plan's
+# white page begins when there is none.
+status_line_shown() {
+    eval "$(xdotool getwindowgeometry --shell "$(main_window)" 2>/dev/null)" || return 1
+    local p
+    p=$(pixel_at $((X + WIDTH - 30)) $((Y + 44)))
+    [ -n "$p" ] && [ "$p" != "#FFFFFF" ]
+}
+status_line_gone() {
+    eval "$(xdotool getwindowgeometry --shell "$(main_window)" 2>/dev/null)" || return 1
+    [ "$(pixel_at $((X + WIDTH - 30)) $((Y + 44)))" = "#FFFFFF" ]
+}
+alert_gone() { [ -z "$(alert_window)" ]; }
+refresh_from_menu() {
+    open_tray_menu
+    xdotool key Down Down Return
+}
+start_program
+wait_for 200 icon_in_tray
+check "the plan of class 7b is saved" wait_for 200 grep -q 'Klasse 7b' "$work/plan.html"
+check "and kept for the next start" wait_for 50 test -s "$work/cache/mirvel/plan.cache"
+cp "$work/plan.html" "$work/plan-before.html"
+cp "$work/cache/mirvel/plan.cache" "$work/cache-before"
+service_port=${MIRVEL_PLAN_SERVICE##*:}
+kill "$service_pid"
+wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
+refresh_from_menu
+check "a failed refresh is told" wait_for 100 eval '[ -n "$(alert_window)" ]'
+check "the auto-saved plan is kept" cmp -s "$work/plan.html" "$work/plan-before.html"
+check "the kept plan is kept" cmp -s "$work/cache/mirvel/plan.cache" "$work/cache-before"
+xdotool mousemove 300 300
+wait_for 150 alert_gone
+point_at_icon
+wait_for 50 rests_on "$iy"
+check "the plan stays with a line above it" wait_for 50 status_line_shown
+import -window root "$artifacts/not-refreshed.png" 2>/dev/null
+start_service --port "$service_port"
+refresh_from_menu
+check "the refresh works again" wait_for 100 eval '[ -n "$(alert_window)" ]'
+xdotool mousemove 300 300
+wait_for 150 alert_gone
+point_at_icon
+wait_for 50 rests_on "$iy"
+check "the line goes when the plan is fresh" wait_for 50 status_line_gone
+check "the program ends" end_program
+
+# --- a restart without the service shows the kept plan with its age
+kill "$service_pid"
+wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
+start_program
+wait_for 200 icon_in_tray
+point_at_icon
+wait_for 50 rests_on "$iy"
+check "without the service the kept plan shows with a line" wait_for 100 status_line_shown
+import -window root "$artifacts/kept-plan.png" 2>/dev/null
+check "the program ends" end_program
+
 # --- a version file naming release 9 brings the update notice
 notice_window() {
     local w

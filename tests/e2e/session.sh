@@ -41,6 +41,7 @@ start_tray() {
 
 start_service() {
     "$build/mirvel-sample-service" --port 0 "$@" >"$work/service.out" &
+    service_pid=$!
     pids+=($!)
     wait_for 100 grep -q '^port ' "$work/service.out" || { echo "service did not start"; return 1; }
     local port
@@ -52,6 +53,7 @@ start_service() {
 # A fresh configuration for the program, and the environment it runs in.
 prepare_program() {
     export APPDATA="$work/appdata" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+    export XDG_CACHE_HOME="$work/cache"
     export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=xcb
     mkdir -p "$APPDATA"
     ini="$APPDATA/mirvel.ini"

@@ -11,19 +11,24 @@
 
 namespace mirvel::test {
 
-// Answers every fetch with `body` and records what was asked for.
+// A whole answer with this text.
+inline FetchResult answered(std::string text) {
+    return {std::move(text), FetchFailure::None, 200, {}};
+}
+
+// Answers every fetch with `answer` and records what was asked for.
 struct FakeFetch {
     struct Call {
         std::string url;
         FetchLimits limits;
     };
-    std::string body;
+    FetchResult answer;
     std::vector<Call> calls;
 
     FetchFunction function() {
         return [this](const std::string& url, const FetchLimits& limits) {
             calls.push_back({url, limits});
-            return body;
+            return answer;
         };
     }
 };
@@ -32,6 +37,7 @@ struct FakeFetch {
 struct FeatureEnvironment {
     TempDir dir;
     ScopedEnv appData{"APPDATA", dir.path().string()};
+    ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedEnv password{"MIRVEL_DEFAULT_PASSWORD", "z"};
     ScopedEnv service{"MIRVEL_PLAN_SERVICE", "http://plan.test"};
     ScopedEnv version{"MIRVEL_VERSION_URL", "http://plan.test/version.txt"};

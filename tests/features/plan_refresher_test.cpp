@@ -1,4 +1,5 @@
 #include "core/file_bytes.h"
+#include "core/plan_cache.h"
 #include "core/plan_text.h"
 #include "features/fake_fetch.h"
 #include "platform/timer.h"
@@ -17,15 +18,35 @@ const std::string kPage = "<html><body>Kopf\n<!-- Supplierungen Begin -->\n<p>Ma
                           "<!-- Supplierungen Ende -->\nFuss</body></html>\n";
 const std::string kDocument =
     "<html><body><!-- Supplierungen Begin -->\n<p>Mathematik</p>\n</body></html>";
+// Tuesday, 15 December 2026, 07:12 UTC; the tests read local time as UTC.
+constexpr std::time_t kNow = 1797318720;
+const std::string kFresh = "status:  | Mirvelabruf";
+
+// The refresh is over: whatever came before, the update check follows.
+std::vector<std::string> goodRefresh(const std::string& document) {
+    return {"show: " + document, kFresh, "succeeded", "refreshed"};
+}
 
 // Every outcome of a refresh, in the order it came.
 class Refresher : public testing::Test, protected test::FeatureEnvironment {
 protected:
-    test::FakeFetch fetch{kPage, {}};
+    test::FakeFetch fetch{test::answered(kPage), {}};
     PlanRefresher refresher{fetch.function()};
     std::vector<std::string> events;
+    std::time_t now = kNow;
 
     void SetUp() override {
+        refresher.setClock([this] { return now; });
+        QObject::connect(&refresher, &PlanRefresher::statusChanged,
+                         [this](const QString& line, const QString& tip) {
+                             events.push_back("status: " + line.toStdString() + " | " +
+                                              tip.toStdString());
+                         });
+        QObject::connect(&refresher, &PlanRefresher::fetchSucceeded,
+                         [this] { events.push_back("succeeded"); });
+        QObject::connect(&refresher, &PlanRefresher::fetchFailed, [this](const QString& r) {
+            events.push_back("fetch failed: " + r.toStdString());
+        });
         QObject::connect(&refresher, &PlanRefresher::diagnostic,
                          [this](const QString& t) { events.push_back("box: " + t.toStdString()); });
         QObject::connect(&refresher, &PlanRefresher::planDocumentReady,
@@ -66,20 +87,157 @@ TEST_F(Refresher, ShowsTheCutDocumentThenSavesItThenSaysItIsDone) {
                      [&] { savedWhenShown.push_back(std::filesystem::exists(path)); });
     refresher.refreshPlan();
     EXPECT_EQ(savedWhenShown, std::vector<bool>{false}) << "shown before saved";
-    EXPECT_EQ(events, (std::vector<std::string>{"show: " + kDocument, "refreshed"}));
+    EXPECT_EQ(events, goodRefresh(kDocument));
     EXPECT_EQ(refresher.plan(), kDocument);
     EXPECT_EQ(readFileBytes(path), kDocument);
 
-    fetch.body = "nothing to see";
+    // A whole page without the markers: the service has nothing to show.
+    fetch.answer = test::answered("nothing to see");
     refresher.refreshPlan();
     EXPECT_EQ(readFileBytes(path), std::string(kEmptyPlanPage));
 }
 
-TEST_F(Refresher, NoAnswerShowsTheEmptyPlanPage) {
-    fetch.body = "";
+// What the student sees after a refresh that follows a good one at 07:12,
+// for each way a fetch can end.
+struct OutcomeCase {
+    const char* name;
+    FetchResult answer;
+    std::string shown;  // the document shown by this refresh; empty: none
+    std::string status; // the status line
+    std::string notice; // what the notices are told
+    std::string tip;
+    std::string saved; // the plan, the auto-save file and the cache afterwards
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kNewPage = "<html><body>Kopf\n<!-- Supplierungen Begin -->\n<p>Physik</p>\n"
+                             "<!-- Supplierungen Ende -->\nFuss</body></html>\n";
+const std::string kNewDocument =
+    "<html><body><!-- Supplierungen Begin -->\n<p>Physik</p>\n</body></html>";
+const std::string kStale = "Mirvelabruf – nicht aktualisiert seit 07:12";
+
+OutcomeCase failing(const char* name, FetchResult answer, const std::string& reason) {
+    return {name,
+            std::move(answer),
+            "",
+            "Nicht aktualisiert: " + reason + ". Stand: heute 07:12",
+            "fetch failed: " + reason,
+            kStale,
+            kDocument};
+}
+
+const OutcomeCase kOutcomes[] = {
+    {"good_page", test::answered(kNewPage), kNewDocument, "", "succeeded", "Mirvelabruf",
+     kNewDocument},
+    {"whole_page_without_markers", test::answered("Heute keine Daten"), std::string(kEmptyPlanPage),
+     "", "succeeded", "Mirvelabruf", std::string(kEmptyPlanPage)},
+    failing("refused", {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"},
+            "Server nicht erreichbar (Verbindung abgelehnt)"),
+    failing("unknown_host", {"", FetchFailure::NoConnection, 0, "Servername unbekannt"},
+            "Server nicht erreichbar (Servername unbekannt)"),
+    failing("timed_out", {"<html>Kopf", FetchFailure::TimedOut, 200, "Timeout"},
+            "Server antwortet nicht (Zeitüberschreitung)"),
+    failing("tls", {"", FetchFailure::Tls, 0, "SSL connect error"},
+            "Sichere Verbindung fehlgeschlagen (SSL connect error)"),
+    failing("redirect_loop", {"", FetchFailure::Redirects, 302, ""}, "Server leitet endlos weiter"),
+    failing("status_404", {"Status:404", FetchFailure::HttpStatus, 404, ""},
+            "Server meldet Fehler 404"),
+    failing("cut_off", {kNewPage.substr(0, 40), FetchFailure::CutOff, 200, "Recv failure"},
+            "Antwort des Servers abgebrochen"),
+    failing("empty_body", {"", FetchFailure::Empty, 200, ""}, "Leere Antwort des Servers"),
+    failing("too_large", {"", FetchFailure::TooLarge, 200, ""}, "Antwort des Servers zu groß"),
+    failing("no_http", {"", FetchFailure::BadAnswer, 0, "Unsupported protocol"},
+            "Ungültige Antwort des Servers (Unsupported protocol)"),
+};
+
+class Outcome : public Refresher, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(Outcome, KeepsTheLastGoodPlanOnAFailure) {
+    const OutcomeCase& c = GetParam();
+    const auto path = dir / "plan.html";
+    refresher.setAutoSavePath(path.string());
+    refresher.refreshPlan();
+    now += 3600;
+    events.clear();
+    fetch.answer = c.answer;
+    refresher.refreshPlan();
+
+    std::vector<std::string> expected;
+    if (!c.shown.empty())
+        expected.push_back("show: " + c.shown);
+    expected.push_back("status: " + c.status + " | " + c.tip);
+    expected.push_back(c.notice);
+    expected.push_back("refreshed");
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(refresher.plan(), c.saved);
+    EXPECT_EQ(readFileBytes(path), c.saved);
+    const auto cached = loadPlanCache();
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->document, c.saved);
+    EXPECT_EQ(cached->fetchedAt, c.shown.empty() ? kNow : kNow + 3600);
+    EXPECT_EQ(refresher.failing(), c.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fetch, Outcome, testing::ValuesIn(kOutcomes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Refresher, WithoutAnyPlanAFailureShowsTheErrorPageAndNeverTheEmptyPlan) {
+    const auto path = dir / "plan.html";
+    refresher.setAutoSavePath(path.string());
+    fetch.answer = {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"};
+    refresher.refreshPlan();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_TRUE(events[0].starts_with("show: <html>")) << events[0];
+    EXPECT_NE(events[0].find("Server nicht erreichbar (Verbindung abgelehnt)."), std::string::npos);
+    EXPECT_EQ(events[0].find("Keine Supplierungen"), std::string::npos);
+    EXPECT_EQ(events[1], "status: Nicht aktualisiert: Server nicht erreichbar (Verbindung "
+                         "abgelehnt). | Mirvelabruf – nicht aktualisiert");
+    EXPECT_EQ(refresher.plan(), "");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(loadPlanCache());
+
+    // The service back: the plan, and the line gone.
+    events.clear();
+    fetch.answer = test::answered(kPage);
+    refresher.refreshPlan();
+    EXPECT_EQ(events, goodRefresh(kDocument));
+    EXPECT_EQ(readFileBytes(path), kDocument);
+}
+
+TEST_F(Refresher, KeptPlanShowsWithItsAgeAndStaysWhenTheFirstFetchFails) {
+    storePlanCache({kDocument, kNow - 24 * 3600 + 9 * 3600 + 28 * 60}); // yesterday 16:40
+    ASSERT_TRUE(refresher.showKeptPlan());
+    EXPECT_EQ(events, (std::vector<std::string>{"show: " + kDocument,
+                                                "status: Stand: gestern 16:40 | Mirvelabruf"}));
+    EXPECT_EQ(refresher.plan(), kDocument);
+
+    events.clear();
+    fetch.answer = {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"};
     refresher.refreshPlan();
     EXPECT_EQ(events,
-              (std::vector<std::string>{"show: " + std::string(kEmptyPlanPage), "refreshed"}));
+              (std::vector<std::string>{
+                  "status: Nicht aktualisiert: Server nicht erreichbar (Verbindung "
+                  "abgelehnt). Stand: gestern 16:40 | Mirvelabruf – nicht aktualisiert "
+                  "seit 16:40",
+                  "fetch failed: Server nicht erreichbar (Verbindung abgelehnt)", "refreshed"}));
+}
+
+TEST_F(Refresher, NoKeptPlanOrADamagedOneShowsNothing) {
+    EXPECT_FALSE(refresher.showKeptPlan());
+    std::filesystem::create_directories(planCachePath().parent_path());
+    const std::string whole = encodePlanCache({kDocument, kNow});
+    for (const std::string& bytes :
+         {whole.substr(0, whole.size() - 1), whole + "x", std::string("<html>fremd</html>"),
+          std::string(""), std::string("mirvel plan cache 1\n-5\n3\nabc"),
+          std::string("mirvel plan cache 1\n5\n 3\nabc"),
+          std::string("mirvel plan cache 2\n5\n3\nabc")}) {
+        std::ofstream(planCachePath(), std::ios::binary) << bytes;
+        EXPECT_FALSE(refresher.showKeptPlan()) << bytes;
+    }
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(Refresher, UnwritableAutoSaveFailsEachTimeAfterThePlanIsShown) {
@@ -89,9 +247,11 @@ TEST_F(Refresher, UnwritableAutoSaveFailsEachTimeAfterThePlanIsShown) {
     refresher.refreshPlan();
     const std::string failure = "failed: Datei \"" + path.string() +
                                 "\" kann nicht erstellt werden. No such file or directory";
-    EXPECT_EQ(events, (std::vector<std::string>{"show: " + kDocument, failure, "show: " + kDocument,
-                                                failure}))
-        << "no 'refreshed': the update check of that refresh is skipped";
+    std::vector<std::string> once = goodRefresh(kDocument);
+    once.back() = failure;
+    std::vector<std::string> expected = once;
+    expected.insert(expected.end(), once.begin(), once.end());
+    EXPECT_EQ(events, expected) << "no 'refreshed': the update check of that refresh is skipped";
 }
 
 TEST_F(Refresher, DiagnosticsShowRequestPageAndDocumentInOrder) {
@@ -111,18 +271,18 @@ TEST_F(Refresher, DiagnosticsShowRequestPageAndDocumentInOrder) {
         events.clear();
         refresher.refreshPlan();
         std::vector<std::string> expected = c.boxes;
-        expected.push_back("show: " + kDocument);
-        expected.push_back("refreshed");
+        for (const std::string& e : goodRefresh(kDocument))
+            expected.push_back(e);
         EXPECT_EQ(events, expected) << testing::PrintToString(c.arguments);
     }
 }
 
 TEST_F(Refresher, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
-    fetch.body = "<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
-                 "<!-- Supplierungen Ende -->";
+    fetch.answer = test::answered("<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
+                                  "<!-- Supplierungen Ende -->");
     refresher.refreshPlan();
     ASSERT_GT(refresher.plan().size(), 40u << 20);
-    fetch.body = kPage;
+    fetch.answer = test::answered(kPage);
     refresher.refreshPlan();
     ASSERT_EQ(refresher.plan(), kDocument);
     EXPECT_LT(refresher.plan().capacity(), 1u << 20);
@@ -202,11 +362,15 @@ TEST_F(Refresher, SilentServiceIsGivenUpAndTheNextRefreshWorks) {
     });
     std::string url = silent.url("");
     PlanRefresher real([&](const std::string& u, const FetchLimits& limits) {
-        return fetchUrl(url + u.substr(std::string("http://plan.test").size()), limits);
+        return fetchPage(url + u.substr(std::string("http://plan.test").size()), limits);
     });
+    std::vector<std::string> reasons;
+    QObject::connect(&real, &PlanRefresher::fetchFailed,
+                     [&](const QString& reason) { reasons.push_back(reason.toStdString()); });
     real.setFetchLimits({5, 1, 60, 64u << 20});
     real.refreshPlan();
-    EXPECT_EQ(real.plan(), std::string(kEmptyPlanPage));
+    EXPECT_EQ(real.plan(), "");
+    EXPECT_EQ(reasons, std::vector<std::string>{"Server antwortet nicht (Zeitüberschreitung)"});
 
     test::LoopbackServer working;
     working.server.Get("/cgi-bin/supp.pl", [](const httplib::Request&, httplib::Response& res) {

@@ -40,7 +40,7 @@ TEST_F(Notices, RefreshIsToldAsTheModeSaysOnceStartUpIsOver) {
         notices.setMode(notifyModeOf(c.stored));
         shown.clear();
         notices.startupFinished();
-        notices.navigationCompleted();
+        notices.refreshSucceeded();
         EXPECT_EQ(shown, c.shown) << c.stored;
     }
 }
@@ -52,8 +52,38 @@ TEST_F(Notices, NothingIsToldDuringStartUp) {
         QObject::connect(&starting, &RefreshNotices::balloonWanted, [&] { ++told; });
         QObject::connect(&starting, &RefreshNotices::alertWanted, [&] { ++told; });
         starting.setMode(mode);
-        starting.navigationCompleted();
+        starting.refreshSucceeded();
+        starting.refreshFailed("Server nicht erreichbar");
         EXPECT_EQ(told, 0);
+    }
+}
+
+TEST_F(Notices, AFailureIsToldOnceForARunOfFailures) {
+    const std::string failed =
+        "Aktualisieren fehlgeschlagen / Der Mirvel konnte nicht "
+        "aktualisiert werden: Server nicht erreichbar (Verbindung abgelehnt).";
+    for (NotifyMode mode : {NotifyMode::Balloon, NotifyMode::Alert}) {
+        const std::string how = mode == NotifyMode::Balloon ? "balloon 3: " : "alert: ";
+        const std::string success =
+            (mode == NotifyMode::Balloon ? "balloon 2: " : "alert: ") + kRefreshed;
+        RefreshNotices n;
+        std::vector<std::string> told;
+        QObject::connect(&n, &RefreshNotices::balloonWanted,
+                         [&](const QString& title, const QString& text, BalloonKind kind) {
+                             told.push_back("balloon " + std::to_string(int(kind)) + ": " +
+                                            title.toStdString() + " / " + text.toStdString());
+                         });
+        QObject::connect(
+            &n, &RefreshNotices::alertWanted, [&](const QString& header, const QString& text) {
+                told.push_back("alert: " + header.toStdString() + " / " + text.toStdString());
+            });
+        n.setMode(mode);
+        n.startupFinished();
+        for (int tick = 0; tick < 3; ++tick)
+            n.refreshFailed("Server nicht erreichbar (Verbindung abgelehnt)");
+        n.refreshSucceeded();
+        n.refreshFailed("Server nicht erreichbar (Verbindung abgelehnt)");
+        EXPECT_EQ(told, (std::vector<std::string>{how + failed, success, how + failed}));
     }
 }
 

@@ -31,7 +31,7 @@ TEST_F(Checker, FollowsTheVersionBodyAndTheSwitch) {
           Case{"-3", nullptr, false}, Case{"  12", nullptr, true}, Case{"12\n", nullptr, false},
           Case{"$10", nullptr, true}, Case{"", nullptr, false}, Case{"Status:404", nullptr, false},
           Case{"Status:500", nullptr, false}}) {
-        fetch.body = c.body;
+        fetch.answer = test::answered(c.body);
         store(c.update ? std::string("[prefs]\nUpdate=") + c.update + "\n" : "");
         found = 0;
         checker.check();
@@ -48,11 +48,11 @@ TEST_F(Checker, AsksTheVersionFileWithItsShortLimit) {
 }
 
 TEST_F(Checker, WhateverFailsIsSilent) {
-    UpdateChecker throwing([](const std::string&, const FetchLimits&) -> std::string {
+    UpdateChecker throwing([](const std::string&, const FetchLimits&) -> FetchResult {
         throw std::runtime_error("no network");
     });
     EXPECT_NO_THROW(throwing.check());
-    fetch.body = "9";
+    fetch.answer = test::answered("9");
     QObject::connect(&checker, &UpdateChecker::newerReleaseFound,
                      [] { throw std::runtime_error("the notice failed"); });
     EXPECT_NO_THROW(checker.check());

@@ -112,8 +112,31 @@ TEST(FetchLarge, BodyUpToTheLimitArrivesWholeAndOneByteMoreIsRefused) {
     });
     http.start();
     EXPECT_EQ(fetchUrl(http.url("/limit")).size(), limit);
-    EXPECT_EQ(fetchUrl(http.url("/over")), "");
-    EXPECT_EQ(fetchUrl(http.url("/over-chunked")), "");
+    for (const char* over : {"/over", "/over-chunked"}) {
+        const FetchResult got = fetchPage(http.url(over));
+        EXPECT_EQ(got.text, "") << over;
+        EXPECT_EQ(got.failure, FetchFailure::TooLarge) << over;
+    }
+}
+
+// Only an answer that came whole with 200 or 302 and a body is a plan page.
+TEST_F(Fetch, SaysWhyNoWholeAnswerCame) {
+    struct Case {
+        const char* path;
+        FetchFailure failure;
+        long status;
+    };
+    for (auto c :
+         {Case{"/ok", FetchFailure::None, 200}, Case{"/r1", FetchFailure::None, 200},
+          Case{"/found-nowhere", FetchFailure::None, 302}, Case{"/empty", FetchFailure::Empty, 200},
+          Case{"/missing", FetchFailure::HttpStatus, 404},
+          Case{"/broken", FetchFailure::HttpStatus, 500},
+          Case{"/loop", FetchFailure::Redirects, 302}}) {
+        const FetchResult got = fetchPage(http.url(c.path));
+        EXPECT_EQ(got.failure, c.failure) << c.path;
+        EXPECT_EQ(got.status, c.status) << c.path;
+        EXPECT_EQ(got.ok(), c.failure == FetchFailure::None) << c.path;
+    }
 }
 
 TEST_F(Fetch, FollowsRedirectionsButNotALoop) {
@@ -134,8 +157,13 @@ TEST(FetchFailure, NoServerGivesTheEmptyText) {
         gone.start();
         port = gone.port();
     }
-    EXPECT_EQ(fetchUrl("http://127.0.0.1:" + std::to_string(port) + "/"), "");
-    EXPECT_EQ(fetchUrl("file:///etc/passwd?http://"), "");
+    const FetchResult refused = fetchPage("http://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_EQ(refused.text, "");
+    EXPECT_EQ(refused.failure, FetchFailure::NoConnection);
+    EXPECT_EQ(refused.detail, "Verbindung abgelehnt");
+    const FetchResult file = fetchPage("file:///etc/passwd?http://");
+    EXPECT_EQ(file.text, "");
+    EXPECT_EQ(file.failure, FetchFailure::BadAnswer);
 }
 
 TEST(FetchFailure, SilentServerEndsAfterTheStallTime) {
@@ -144,7 +172,9 @@ TEST(FetchFailure, SilentServerEndsAfterTheStallTime) {
         char c;
         ::recv(fd, &c, 1, 0); // until the client gives up
     });
-    EXPECT_EQ(fetchUrl(silent.url(), FetchLimits{5, 1}), "");
+    const FetchResult got = fetchPage(silent.url(), FetchLimits{5, 1});
+    EXPECT_EQ(got.text, "");
+    EXPECT_EQ(got.failure, FetchFailure::TimedOut);
 }
 
 TEST(FetchFailure, TricklingServerEndsAtTheTotalTime) {
@@ -158,8 +188,9 @@ TEST(FetchFailure, TricklingServerEndsAtTheTotalTime) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     });
-    const std::string got = fetchUrl(slow.url(), FetchLimits{5, 5, 1});
-    EXPECT_LT(got.size(), 100000u);
+    const FetchResult got = fetchPage(slow.url(), FetchLimits{5, 5, 1});
+    EXPECT_LT(got.text.size(), 100000u);
+    EXPECT_EQ(got.failure, FetchFailure::TimedOut);
 }
 
 TEST(FetchFailure, BodyCutOffKeepsWhatArrived) {
@@ -169,7 +200,9 @@ TEST(FetchFailure, BodyCutOffKeepsWhatArrived) {
                                 std::string(5000, 'a'));
         ::shutdown(fd, SHUT_RDWR);
     });
-    EXPECT_EQ(fetchUrl(cut.url(), FetchLimits{5, 5}), std::string(5000, 'a'));
+    const FetchResult got = fetchPage(cut.url(), FetchLimits{5, 5});
+    EXPECT_EQ(got.text, std::string(5000, 'a'));
+    EXPECT_EQ(got.failure, FetchFailure::CutOff);
 }
 
 TEST(FetchFailure, ResetInTheBodyEndsTheWaitWithAtMostWhatWasSent) {
@@ -181,9 +214,10 @@ TEST(FetchFailure, ResetInTheBodyEndsTheWaitWithAtMostWhatWasSent) {
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     });
     // The reset may overtake bytes the client has not read yet.
-    const std::string got = fetchUrl(reset.url(), FetchLimits{5, 5});
-    EXPECT_LE(got.size(), 5000u);
-    EXPECT_EQ(got, std::string(got.size(), 'a'));
+    const FetchResult got = fetchPage(reset.url(), FetchLimits{5, 5});
+    EXPECT_LE(got.text.size(), 5000u);
+    EXPECT_EQ(got.text, std::string(got.text.size(), 'a'));
+    EXPECT_EQ(got.failure, FetchFailure::CutOff);
 }
 
 TEST(FetchFailure, MalformedStatusLineGivesTheEmptyText) {
@@ -191,7 +225,9 @@ TEST(FetchFailure, MalformedStatusLineGivesTheEmptyText) {
         RawServer::readRequest(fd);
         RawServer::send(fd, "HELLO THERE\r\n\r\nbody");
     });
-    EXPECT_EQ(fetchUrl(garbage.url(), FetchLimits{5, 5}), "");
+    const FetchResult got = fetchPage(garbage.url(), FetchLimits{5, 5});
+    EXPECT_EQ(got.text, "");
+    EXPECT_EQ(got.failure, FetchFailure::BadAnswer);
 }
 
 } // namespace

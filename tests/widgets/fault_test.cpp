@@ -28,7 +28,8 @@ struct FaultyService {
 struct FaultCase {
     const char* name;
     std::function<void(FaultyService&, const std::string& page)> start;
-    std::string plan; // what the refresh shows
+    // The start of the reason in the status line; nullptr: no failure.
+    const char* reason;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -53,7 +54,7 @@ const FaultCase kFaults[] = {
          serveHttp(s, [](httplib::Server&) {});
          s.http->stop();
      },
-     std::string(kEmptyPlanPage)},
+     "Server nicht erreichbar (Verbindung abgelehnt)"},
     {"reset_in_the_body",
      [](FaultyService& s, const std::string& page) {
          serveRaw(s, [page](int fd) {
@@ -65,7 +66,7 @@ const FaultCase kFaults[] = {
              ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
          });
      },
-     std::string(kEmptyPlanPage)},
+     "Antwort des Servers abgebrochen"},
     {"malformed_status_line",
      [](FaultyService& s, const std::string& page) {
          serveRaw(s, [page](int fd) {
@@ -73,7 +74,7 @@ const FaultCase kFaults[] = {
              RawServer::send(fd, "PLAN IS HERE\r\n\r\n" + page);
          });
      },
-     std::string(kEmptyPlanPage)},
+     "Ungültige Antwort des Servers"},
     {"redirect_loop",
      [](FaultyService& s, const std::string&) {
          serveHttp(s, [](httplib::Server& h) {
@@ -82,7 +83,7 @@ const FaultCase kFaults[] = {
              });
          });
      },
-     std::string(kEmptyPlanPage)},
+     "Server leitet endlos weiter"},
     {"redirect_chain_301_302_307",
      [](FaultyService& s, const std::string& page) {
          serveHttp(s, [page](httplib::Server& h) {
@@ -100,7 +101,7 @@ const FaultCase kFaults[] = {
              });
          });
      },
-     kDocument},
+     nullptr},
     {"hundred_megabytes_over_the_limit",
      [](FaultyService& s, const std::string& page) {
          serveHttp(s, [page](httplib::Server& h) {
@@ -109,12 +110,12 @@ const FaultCase kFaults[] = {
              });
          });
      },
-     std::string(kEmptyPlanPage)},
+     "Antwort des Servers zu groß"},
 };
 
 class Fault : public WindowTest, public testing::WithParamInterface<FaultCase> {};
 
-TEST_P(Fault, RefreshEndsWithAPlanAndTheNextOneWorks) {
+TEST_P(Fault, FailureKeepsThePlanAndSaysSoAndTheNextRefreshWorks) {
     Program program(*Application::instance());
     ASSERT_EQ(program.refresher().plan(), kDocument);
 
@@ -122,15 +123,23 @@ TEST_P(Fault, RefreshEndsWithAPlanAndTheNextOneWorks) {
     GetParam().start(faulty, page);
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", faulty.url);
     program.refresher().refreshPlan();
-    EXPECT_EQ(program.refresher().plan(), GetParam().plan);
+    // A failure keeps the last good plan on the screen and says so above it.
+    EXPECT_EQ(program.refresher().plan(), kDocument);
     std::string shown;
-    joinLinesCrLf(GetParam().plan, shown);
+    joinLinesCrLf(kDocument, shown);
     EXPECT_EQ(program.planWindow().planView().memoryDocument().toStdString(), shown);
+    const QString line = program.planWindow().statusLine();
+    if (GetParam().reason)
+        EXPECT_TRUE(line.startsWith(QString("Nicht aktualisiert: ") + GetParam().reason))
+            << line.toStdString();
+    else
+        EXPECT_EQ(line, "");
     EXPECT_TRUE(boxes.empty());
 
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
     program.refresher().refreshPlan();
     EXPECT_EQ(program.refresher().plan(), kDocument);
+    EXPECT_EQ(program.planWindow().statusLine(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Service, Fault, testing::ValuesIn(kFaults),

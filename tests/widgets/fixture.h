@@ -28,6 +28,7 @@ protected:
     TempDir dir;
     ScopedEnv appData{"APPDATA", dir.path().string()};
     ScopedEnv data{"XDG_DATA_HOME", (dir / "data").string()};
+    ScopedEnv cache{"XDG_CACHE_HOME", (dir / "cache").string()};
     ScopedEnv password{"MIRVEL_DEFAULT_PASSWORD", "z"};
     LoopbackServer service;
     std::optional<ScopedEnv> serviceEnv;

@@ -1,9 +1,14 @@
 #include "core/file_bytes.h"
+#include "core/plan_cache.h"
 #include "core/plan_text.h"
 #include "platform/browser_view.h"
 #include "platform/timer.h"
+#include "platform/tray_icon.h"
 #include "program/program.h"
 #include "widgets/fixture.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace mirvel {
 namespace {
@@ -85,6 +90,85 @@ TEST_F(Refresh, EveryRefreshCompletesANavigationToTheBlankPage) {
     program.planWindow().items().refresh->trigger();
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy[0][0].toUrl(), QUrl("about:blank"));
+}
+
+// The service goes away and comes back: the plan stays, with a line that
+// says it is not fresh, one notice for the whole run of failures, the
+// success notice when it works again.
+TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
+    const auto saved = dir / "plan.html";
+    store("[prefs]\nopens=0\nF5=1\n[save]\nauto=" + saved.string() + "\n");
+    Program program(*Application::instance());
+    program.finishStartup();
+    PlanWindow& window = program.planWindow();
+    const QByteArray shown = window.planView().memoryDocument();
+    EXPECT_EQ(window.statusLine(), "");
+    EXPECT_EQ(window.trayIcon().toolTip(), "Mirvelabruf");
+
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
+    window.items().refresh->trigger();
+    EXPECT_EQ(window.planView().memoryDocument(), shown);
+    EXPECT_TRUE(window.statusLine().startsWith(
+        "Nicht aktualisiert: Server nicht erreichbar (Verbindung abgelehnt). Stand: heute "))
+        << window.statusLine().toStdString();
+    EXPECT_TRUE(window.trayIcon().toolTip().startsWith("Mirvelabruf – nicht aktualisiert seit "));
+    EXPECT_EQ(readFileBytes(saved), kDocument);
+    const BalloonTip& balloon = window.trayIcon().balloon();
+    ASSERT_TRUE(balloon.isVisible());
+    EXPECT_EQ(balloon.title(), "Aktualisieren fehlgeschlagen");
+    EXPECT_EQ(balloon.kind(), BalloonKind::Warning);
+
+    window.trayIcon().removeBalloon();
+    window.items().refresh->trigger();
+    EXPECT_FALSE(balloon.isVisible()) << "told once for the run of failures";
+    EXPECT_TRUE(boxes.empty());
+
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
+    window.items().refresh->trigger();
+    EXPECT_EQ(window.statusLine(), "");
+    EXPECT_EQ(window.trayIcon().toolTip(), "Mirvelabruf");
+    EXPECT_EQ(balloon.title(), "Aktualisieren erfolgreich");
+}
+
+TEST_F(Refresh, StartWithoutServiceShowsTheKeptPlanWithItsAge) {
+    ASSERT_TRUE(storePlanCache({kDocument, std::time(nullptr) - 24 * 3600}));
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
+    Program program(*Application::instance());
+    PlanWindow& window = program.planWindow();
+    EXPECT_TRUE(window.statusLine().startsWith("Stand: gestern "))
+        << window.statusLine().toStdString();
+    // The first refresh comes once the kept plan is on the screen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.statusLine().startsWith("Stand:"); }, 60000));
+    EXPECT_TRUE(window.statusLine().startsWith(
+        "Nicht aktualisiert: Server nicht erreichbar (Verbindung abgelehnt). Stand: gestern "))
+        << window.statusLine().toStdString();
+    std::string shown;
+    joinLinesCrLf(kDocument, shown);
+    EXPECT_EQ(window.planView().memoryDocument().toStdString(), shown);
+    EXPECT_EQ(program.refresher().plan(), kDocument);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Refresh, TheViewsOwnMenuIsGermanAndRefreshes) {
+    Program program(*Application::instance());
+    PlanWindow& window = program.planWindow();
+    QStringList captions;
+    for (const QAction* a : window.viewMenu().actions())
+        captions << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(captions, QStringList({"Aktualisieren", "Speichern unter...", "-", "Kopieren",
+                                     "Alles auswählen"}));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.planView().readyState() == BrowserView::Complete; }, 60000));
+    // A right click on the plan, as the user gives it.
+    QWidget* target =
+        window.planView().focusProxy() ? window.planView().focusProxy() : &window.planView();
+    QTest::mouseClick(target, Qt::RightButton, {}, QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.viewMenu().isVisible(); }, 60000));
+    window.viewMenu().close();
+    const std::size_t before = requests.size();
+    window.viewMenu().actions()[0]->trigger();
+    EXPECT_EQ(requests.size(), before + 1);
 }
 
 TEST_F(Refresh, StartUpRestoresTheIntervalAndItsMark) {

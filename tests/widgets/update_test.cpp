@@ -67,6 +67,8 @@ TEST_F(Update, ButtonsOpenTheDownloadPageOrJustHide) {
 
 TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
     for (int status : {404, 500}) {
+        // No kept plan: the first refresh and its check come at start.
+        std::filesystem::remove_all(dir / "cache");
         versionBody = "9";
         versionStatus = status;
         Program program(*Application::instance());
@@ -75,6 +77,7 @@ TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
         EXPECT_TRUE(boxes.empty());
     }
     test::ScopedEnv unreachable("MIRVEL_VERSION_URL", "http://127.0.0.1:1/version.txt");
+    std::filesystem::remove_all(dir / "cache");
     Program program(*Application::instance());
     EXPECT_FALSE(noticeShowing(program));
     EXPECT_NE(program.refresher().plan().find("Mathematik"), std::string::npos);

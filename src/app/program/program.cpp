@@ -14,10 +14,16 @@
 #include "platform/tray_icon.h"
 
 #include <QAction>
+#include <QTimer>
+#include <memory>
+#include <utility>
 
 namespace mirvel {
 
 namespace {
+
+// How long the first refresh waits at most for the kept plan to show.
+constexpr int kKeptPlanWaitMs = 3000;
 
 std::vector<std::string> bytesOf(const QStringList& arguments) {
     std::vector<std::string> out;
@@ -42,13 +48,14 @@ void Program::connectParts() {
     connect(&refresher_, &PlanRefresher::diagnostic, this, [this](const QString& text) {
         showMessageBox(BoxKind::Plain, application_.title(), text);
     });
-    connect(&refresher_, &PlanRefresher::planDocumentReady, &window_,
-            &PlanWindow::showPlanDocument);
+    connect(&refresher_, &PlanRefresher::planDocumentReady, this, &Program::showPlan);
+    connect(&refresher_, &PlanRefresher::statusChanged, this, &Program::showStatus);
+    connect(&refresher_, &PlanRefresher::fetchSucceeded, &notices_,
+            &RefreshNotices::refreshSucceeded);
+    connect(&refresher_, &PlanRefresher::fetchFailed, &notices_, &RefreshNotices::refreshFailed);
     connect(&refresher_, &PlanRefresher::failed, this, &showErrorMessage);
     connect(&refresher_, &PlanRefresher::refreshed, &updateChecker_, &UpdateChecker::check);
     connect(&updateChecker_, &UpdateChecker::newerReleaseFound, this, &Program::showUpdateNotice);
-    connect(&window_.planView(), &BrowserView::navigationCompleted, &notices_,
-            &RefreshNotices::navigationCompleted);
     connect(&notices_, &RefreshNotices::balloonWanted, this,
             [this](const QString& title, const QString& text, BalloonKind kind) {
                 window_.trayIcon().showBalloon(title, text, kind, RefreshNotices::kBalloonMs, true);
@@ -118,11 +125,58 @@ void Program::startUp() {
     refresher_.setAutoSavePath(autoSave);
     notices_.setMode(notifyModeOf(config.readInt(Key::F5)));
 
-    refresher_.refreshPlan();
+    if (refresher_.showKeptPlan())
+        refreshOnceTheKeptPlanShows();
+    else
+        refresher_.refreshPlan();
+}
+
+void Program::refreshOnceTheKeptPlanShows() {
+    // The first fetch holds the program up until it returns; the kept plan
+    // is on the screen before that. A view that does not get ready holds
+    // the first refresh up for a moment only.
+    auto started = std::make_shared<bool>(false);
+    firstRefreshPending_ = true;
+    auto start = [this, started] {
+        if (std::exchange(*started, true))
+            return;
+        refresher_.refreshPlan();
+        // The first refresh is never announced, however late it comes.
+        firstRefreshPending_ = false;
+        if (startupFinished_)
+            notices_.startupFinished();
+    };
+    auto shown = std::make_shared<QMetaObject::Connection>();
+    *shown = connect(&window_.planView(), &BrowserView::readyStateChanged, this,
+                     [this, start, shown](int state) {
+                         if (state != BrowserView::Complete)
+                             return;
+                         disconnect(*shown);
+                         // Not from inside the view's own signal: the
+                         // refresh waits for the view.
+                         QTimer::singleShot(0, this, start);
+                     });
+    QTimer::singleShot(kKeptPlanWaitMs, this, start);
+}
+
+void Program::showPlan(const std::string& document) {
+    displayFailed_ = !window_.showPlanDocument(document);
+}
+
+void Program::showStatus(const QString& line, const QString& toolTip) {
+    QString shown = line;
+    if (displayFailed_)
+        shown = QString("Anzeige fehlgeschlagen: Die Ansicht hat nicht reagiert, der nächste "
+                        "Abruf versucht es wieder.") +
+                (line.isEmpty() ? QString() : " " + line);
+    window_.setStatusLine(shown);
+    window_.trayIcon().setToolTip(toolTip);
 }
 
 void Program::finishStartup() {
-    notices_.startupFinished();
+    startupFinished_ = true;
+    if (!firstRefreshPending_)
+        notices_.startupFinished();
 }
 
 void Program::applyStartTheme(const ConfigFile& config) {

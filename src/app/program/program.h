@@ -17,12 +17,12 @@ class Application;
 class ConfigFile;
 
 // The one place that knows every part: it makes them, connects them and
-// runs the start-up. The program's own parts fetch with fetchUrl; tests
+// runs the start-up. The program's own parts fetch with fetchPage; tests
 // give them a stand-in.
 class Program : public QObject {
     Q_OBJECT
 public:
-    explicit Program(Application& application, FetchFunction fetch = fetchUrl);
+    explicit Program(Application& application, FetchFunction fetch = fetchPage);
     ~Program() override;
 
     PlanWindow& planWindow() { return window_; }
@@ -44,6 +44,9 @@ private:
     void applySettings(const Settings& settings);
     void showUpdateNotice();
     void showAlert(const QString& header, const QString& text);
+    void showPlan(const std::string& document);
+    void showStatus(const QString& line, const QString& toolTip);
+    void refreshOnceTheKeptPlanShows();
 
     Application& application_;
     PlanRefresher refresher_;
@@ -54,6 +57,11 @@ private:
     // reaches a part that is gone.
     PlanWindow window_;
     std::unique_ptr<UpdateNotice> updateNotice_;
+    // The last document could not be shown: the view did not get ready.
+    bool displayFailed_ = false;
+    // The first refresh waits for the kept plan to show; start-up ends with it.
+    bool firstRefreshPending_ = false;
+    bool startupFinished_ = false;
 };
 
 } // namespace mirvel

@@ -2,6 +2,7 @@
 
 #include "core/file_bytes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -64,6 +65,12 @@ bool nameTemporary(int fd, const std::filesystem::path& folder, const std::strin
 
 ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view bytes,
                            mode_t newMode, ExistingFile existing) {
+    return replaceFile(path, {bytes}, newMode, existing);
+}
+
+ReplaceFailure replaceFile(const std::filesystem::path& path,
+                           std::initializer_list<std::string_view> parts, mode_t newMode,
+                           ExistingFile existing) {
     std::filesystem::path target = path;
     std::error_code ec;
     if (std::filesystem::is_symlink(path, ec)) {
@@ -92,7 +99,9 @@ ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view b
     ReplaceFailure failure;
     if ((exists || !respect) && ::fchmod(fd.get(), respect ? (old.st_mode & 07777) : newMode) != 0)
         failure = {ReplaceFailure::Create, errno};
-    else if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+    else if (!std::all_of(parts.begin(), parts.end(),
+                          [&](std::string_view part) { return writeAll(fd.get(), part); }) ||
+             ::fsync(fd.get()) != 0)
         failure = {ReplaceFailure::Write, errno};
     else if (named.empty() && !nameTemporary(fd.get(), folder, base, named))
         failure = {ReplaceFailure::Create, errno};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 
@@ -27,6 +28,11 @@ enum class ExistingFile {
     Replace,
 };
 ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                           ExistingFile existing = ExistingFile::Respect);
+// The same with the bytes in parts, one after the other, so that a large
+// file need not be put together in memory first.
+ReplaceFailure replaceFile(const std::filesystem::path& path,
+                           std::initializer_list<std::string_view> parts, mode_t mode,
                            ExistingFile existing = ExistingFile::Respect);
 
 // The error of a file of the program's own that cannot be written: "In

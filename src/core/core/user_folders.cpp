@@ -30,4 +30,8 @@ std::filesystem::path userDataFolder() {
     return xdgFolder("XDG_DATA_HOME", ".local/share");
 }
 
+std::filesystem::path userCacheFolder() {
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
 } // namespace mirvel

@@ -13,5 +13,7 @@ std::filesystem::path userConfigFolder();
 
 // The per-user data folder: $XDG_DATA_HOME, else ~/.local/share.
 std::filesystem::path userDataFolder();
+// The per-user cache folder: $XDG_CACHE_HOME, else ~/.cache.
+std::filesystem::path userCacheFolder();
 
 } // namespace mirvel

@@ -3,6 +3,7 @@
 #include "core/memory_advice.h"
 #include "core/plan_request.h"
 
+#include <cerrno>
 #include <curl/curl.h>
 #include <memory>
 
@@ -50,6 +51,73 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// The connection faults a student can do something about, in words; the
+// rest in the transport's own.
+std::string failureDetail(CURL* c, CURLcode rc) {
+    long osError = 0;
+    curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "Servername unbekannt";
+    case CURLE_COULDNT_CONNECT:
+        if (osError == ECONNREFUSED)
+            return "Verbindung abgelehnt";
+        if (osError == ENETUNREACH || osError == EHOSTUNREACH)
+            return "Netz nicht erreichbar";
+        return "keine Verbindung";
+    default:
+        return curl_easy_strerror(rc);
+    }
+}
+
+FetchFailure failureOf(CURLcode rc, long status, const Transfer& t) {
+    if (t.tooBig)
+        return FetchFailure::TooLarge;
+    switch (rc) {
+    case CURLE_OK:
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return FetchFailure::NoConnection;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FetchFailure::TimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return FetchFailure::Tls;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return FetchFailure::Redirects;
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        // A reset may overtake the answer's head as well as its body.
+        return FetchFailure::CutOff;
+    default:
+        break;
+    }
+    if (status == 0)
+        return FetchFailure::BadAnswer;
+    if (!bodyWanted(status))
+        return FetchFailure::HttpStatus;
+    if (rc != CURLE_OK)
+        return FetchFailure::CutOff;
+    if (t.body.empty())
+        return FetchFailure::Empty;
+    return FetchFailure::None;
+}
+
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
     ~CurlGlobal() { curl_global_cleanup(); }
@@ -58,12 +126,16 @@ struct CurlGlobal {
 } // namespace
 
 std::string fetchUrl(std::string url, const FetchLimits& limits) {
+    return fetchPage(std::move(url), limits).text;
+}
+
+FetchResult fetchPage(std::string url, const FetchLimits& limits) {
     static CurlGlobal global;
     url = withHttpPrefix(url);
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
-        return {};
+        return {{}, FetchFailure::BadAnswer, 0, "keine Verbindung"};
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         curl_slist_append(curl_slist_append(nullptr, "Cache-Control: no-cache"),
                           "Pragma: no-cache"),
@@ -87,18 +159,26 @@ std::string fetchUrl(std::string url, const FetchLimits& limits) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
 
-    CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = curl_easy_perform(c);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    FetchResult result;
+    result.status = status;
+    result.failure = failureOf(rc, status, t);
+    if (rc != CURLE_OK && !t.tooBig && result.failure != FetchFailure::HttpStatus)
+        result.detail = failureDetail(c, rc);
     // A redirection loop never reaches a final answer; a body over the limit
     // is refused whole.
     if (status == 0 || rc == CURLE_TOO_MANY_REDIRECTS || t.tooBig)
-        return {};
-    if (!bodyWanted(status))
-        return "Status:" + std::to_string(status);
+        return result;
+    if (!bodyWanted(status)) {
+        result.text = "Status:" + std::to_string(status);
+        return result;
+    }
     // A transfer cut short (or still trickling when the time is up) keeps
     // what arrived.
-    return std::move(t.body);
+    result.text = std::move(t.body);
+    return result;
 }
 
 } // namespace mirvel

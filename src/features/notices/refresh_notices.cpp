@@ -25,13 +25,29 @@ QString welcomeText() {
 
 } // namespace
 
-void RefreshNotices::navigationCompleted() {
-    if (!startupFinished_)
+void RefreshNotices::refreshSucceeded() {
+    failureTold_ = false;
+    tell(kRefreshHeader, kRefreshMessage, BalloonKind::Information);
+}
+
+void RefreshNotices::refreshFailed(const QString& reason) {
+    if (failureTold_ || !startupFinished_)
         return;
+    failureTold_ = tell("Aktualisieren fehlgeschlagen",
+                        QString("Der Mirvel konnte nicht aktualisiert werden: %1.").arg(reason),
+                        BalloonKind::Warning);
+}
+
+bool RefreshNotices::tell(const QString& header, const QString& text, BalloonKind kind) {
+    if (!startupFinished_)
+        return false;
     if (mode_ == NotifyMode::Balloon)
-        emit balloonWanted(kRefreshHeader, kRefreshMessage, BalloonKind::Information);
+        emit balloonWanted(header, text, kind);
     else if (mode_ == NotifyMode::Alert)
-        emit alertWanted(kRefreshHeader, kRefreshMessage);
+        emit alertWanted(header, text);
+    else
+        return false;
+    return true;
 }
 
 void RefreshNotices::welcome() {

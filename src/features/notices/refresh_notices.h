@@ -10,6 +10,8 @@ namespace mirvel {
 // What the program tells the user outside its window: a refresh, as a
 // balloon at the tray icon or as the alert, as the notification mode says;
 // the welcome of the first start; the test of a mode picked in the options.
+// A failed refresh is told once for a run of failures, not at every tick;
+// the next refresh that works is told as a success again.
 class RefreshNotices : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +24,9 @@ public:
     // Start-up is over; the refreshes from now on are told.
     void startupFinished() { startupFinished_ = true; }
 
-    // The plan view completed a navigation: a refresh passed the blank page.
-    void navigationCompleted();
+    void refreshSucceeded();
+    // The reason in words, without a full stop.
+    void refreshFailed(const QString& reason);
     void welcome();
     // Shows what a mode looks like, whatever the mode in force.
     void tryMode(NotifyMode mode);
@@ -33,8 +36,12 @@ signals:
     void alertWanted(const QString& header, const QString& text);
 
 private:
+    // Told as the mode says, once start-up is over; whether it was told.
+    bool tell(const QString& header, const QString& text, BalloonKind kind);
+
     NotifyMode mode_ = NotifyMode::None;
     bool startupFinished_ = false;
+    bool failureTold_ = false;
 };
 
 } // namespace mirvel

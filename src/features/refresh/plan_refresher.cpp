@@ -6,14 +6,17 @@
 #include "core/file_bytes.h"
 #include "core/interval.h"
 #include "core/memory_advice.h"
+#include "core/plan_cache.h"
 #include "core/plan_text.h"
+#include "core/refresh_status.h"
 #include "platform/text.h"
 #include "platform/timer.h"
 
 namespace mirvel {
 
 PlanRefresher::PlanRefresher(FetchFunction fetch, QObject* parent)
-    : QObject(parent), fetch_(std::move(fetch)), timer_(new Timer(120000, true, this)) {
+    : QObject(parent), fetch_(std::move(fetch)), timer_(new Timer(120000, true, this)),
+      clock_([] { return std::time(nullptr); }) {
     connect(timer_, &Timer::fired, this, &PlanRefresher::refreshPlan);
 }
 
@@ -47,22 +50,46 @@ void PlanRefresher::storeInterval() const {
     ConfigFile().writeInt(Key::Int, timer_->interval());
 }
 
+bool PlanRefresher::showKeptPlan() {
+    auto kept = loadPlanCache();
+    if (!kept)
+        return false;
+    plan_ = std::move(kept->document);
+    fetchedAt_ = kept->fetchedAt;
+    emit planDocumentReady(plan_);
+    emit statusChanged(fromBytes(keptPlanStatusLine(*fetchedAt_, clock_())),
+                       fromBytes(trayToolTip(false, fetchedAt_)));
+    return true;
+}
+
 void PlanRefresher::refreshPlan() {
     const AccessValues access = readAccessValues();
     const std::string service = deploymentSetting(Deployment::PlanService);
 
-    plan_ = fetch_(planRequest(service, access), limits_);
+    FetchResult fetched = fetch_(planRequest(service, access), limits_);
 
     if (diagnostics_.request)
         emit diagnostic(fromBytes(maskedPlanRequest(service, access)));
     if (diagnostics_.pages)
-        emit diagnostic(fromBytes(plan_));
-    toPlanDocument(plan_);
+        emit diagnostic(fromBytes(fetched.text));
+    if (!fetched.ok()) {
+        failRefresh(failureReason(fetched));
+        return;
+    }
+    // The new plan takes the place of the old one only once it is whole.
+    toPlanDocument(fetched.text);
+    plan_.swap(fetched.text);
+    fetched.text = std::string();
     if (diagnostics_.pages)
         emit diagnostic(fromBytes(plan_));
 
+    fetchedAt_ = clock_();
+    failing_ = false;
     emit planDocumentReady(plan_);
+    emit statusChanged({}, fromBytes(trayToolTip(false, fetchedAt_)));
+    emit fetchSucceeded();
     giveBackSpareMemory(plan_);
+    storePlanCache({plan_, *fetchedAt_});
     try {
         if (!autoSavePath_.empty())
             writeFileBytes(autoSavePath_, plan_);
@@ -70,6 +97,22 @@ void PlanRefresher::refreshPlan() {
         emit failed(fromBytes(error.what()));
         return;
     }
+    emit refreshed();
+}
+
+void PlanRefresher::failRefresh(const std::string& reason) {
+    failing_ = true;
+    // Nothing to keep yet: a page that says what failed, never the empty
+    // plan, which would claim there is nothing on the plan.
+    if (plan_.empty()) {
+        const std::string page = fetchErrorPage(reason);
+        if (diagnostics_.pages)
+            emit diagnostic(fromBytes(page));
+        emit planDocumentReady(page);
+    }
+    emit statusChanged(fromBytes(failureStatusLine(reason, fetchedAt_, clock_())),
+                       fromBytes(trayToolTip(true, fetchedAt_)));
+    emit fetchFailed(fromBytes(reason));
     emit refreshed();
 }
 

@@ -7,6 +7,9 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace mirvel {
@@ -14,9 +17,13 @@ namespace mirvel {
 class Timer;
 
 // The refresh: the access values, the request, the fetch, the cut to the
-// plan document, the auto-save and the refresh interval. It fetches through
-// the function it is given and reports each outcome; what shows the plan,
-// the boxes and the errors listens to its signals.
+// plan document, the auto-save, the kept plan and the refresh interval. It
+// fetches through the function it is given and reports each outcome; what
+// shows the plan, the boxes and the errors listens to its signals.
+//
+// A failed fetch is told as a failure: the last good plan stays on the
+// screen, in the auto-save file and in the cache, and the status line says
+// since when it is not fresh.
 class PlanRefresher : public QObject {
     Q_OBJECT
 public:
@@ -28,11 +35,19 @@ public:
     Timer& timer() { return *timer_; }
     void setFetchLimits(const FetchLimits& limits) { limits_ = limits; }
     void setDiagnostics(RefreshDiagnostics diagnostics) { diagnostics_ = diagnostics; }
+    // The time of the moment; tests set a clock of their own.
+    void setClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
     // Where each new plan document is saved as well; empty for nowhere.
     void setAutoSavePath(std::string path);
     const std::string& autoSavePath() const { return autoSavePath_; }
-    // The plan document of the last refresh.
+    // The last good plan document; empty before the first.
     const std::string& plan() const { return plan_; }
+    // Whether the last refresh failed.
+    bool failing() const { return failing_; }
+
+    // Start-up: the plan kept from an earlier run, shown with its age until
+    // the first refresh. False when there is none.
+    bool showKeptPlan();
 
     // Start-up: the stored interval, or the default stored in its place when
     // the stored one is none of the menu's. The position of the interval in
@@ -50,21 +65,32 @@ public:
 signals:
     // A look behind the scenes, shown in a box before the refresh goes on.
     void diagnostic(const QString& text);
-    // The new plan document, to be shown before anything else happens.
+    // A document to show, before anything else happens: the new plan, or
+    // the error page while there is no plan at all.
     void planDocumentReady(const std::string& document);
-    // The refresh went through; the update check follows it.
+    // The line above the plan (empty: none) and the tray icon's tooltip.
+    void statusChanged(const QString& line, const QString& toolTip);
+    void fetchSucceeded();
+    // The fetch failed; the reason in words, without a full stop.
+    void fetchFailed(const QString& reason);
+    // The refresh is over without an error; the update check follows it.
     void refreshed();
     // The refresh could not finish (the auto-save failed); the message says
     // why. The plan is shown already.
     void failed(const QString& message);
 
 private:
+    void failRefresh(const std::string& reason);
+
     FetchFunction fetch_;
     FetchLimits limits_;
     RefreshDiagnostics diagnostics_;
     Timer* timer_;
+    std::function<std::time_t()> clock_;
     std::string autoSavePath_;
     std::string plan_;
+    std::optional<std::time_t> fetchedAt_;
+    bool failing_ = false;
 };
 
 } // namespace mirvel

@@ -12,7 +12,7 @@ UpdateChecker::UpdateChecker(FetchFunction fetch, QObject* parent)
 void UpdateChecker::check() {
     try {
         const std::string body =
-            fetch_(deploymentSetting(Deployment::VersionUrl), kVersionFileLimits);
+            fetch_(deploymentSetting(Deployment::VersionUrl), kVersionFileLimits).text;
         if (!namesNewerRelease(body))
             return;
         if (ConfigFile().readInt(Key::Update) == 0)

@@ -3,6 +3,7 @@
 #include "core/encoding.h"
 
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -255,6 +256,11 @@ void BrowserView::setReadyState(int state) {
         return;
     readyState_ = state;
     emit readyStateChanged(state);
+}
+
+void BrowserView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    emit contextMenuWanted(event->globalPos());
 }
 
 } // namespace mirvel

@@ -51,6 +51,12 @@ signals:
     // The page tried to open a new window; none opens, the view has none.
     void newWindowRefused();
     void navigationCompleted(const QUrl& url);
+    // The user asked for the view's context menu at a point on the screen;
+    // the engine's own menu never shows.
+    void contextMenuWanted(const QPoint& globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     class Page;

@@ -30,6 +30,7 @@ public:
 
     void setIcon(const QIcon& icon) { tray_.setIcon(icon); }
     void setToolTip(const QString& hint) { tray_.setToolTip(hint); }
+    QString toolTip() const { return tray_.toolTip(); }
     void setPopupMenu(QMenu* menu) { tray_.setContextMenu(menu); }
     void setActive(bool active);
     // The icon's rectangle on the screen; empty while the host has not told it.

@@ -1,4 +1,5 @@
 #include "core/interval.h"
+#include "platform/browser_view.h"
 #include "tray/plan_window.h"
 
 #include <QActionGroup>
@@ -44,6 +45,23 @@ void PlanWindow::createMenu() {
     menu_->addSeparator();
     m.quit = menu_->addAction("Programm beenden");
     connect(m.quit, &QAction::triggered, this, &PlanWindow::close);
+}
+
+void PlanWindow::createViewMenu() {
+    // In place of the engine's own menu, whose "Back" would leave the plan:
+    // what makes sense on a plan.
+    viewMenu_ = new QMenu(this);
+    connect(viewMenu_->addAction("Aktualisieren"), &QAction::triggered, this,
+            &PlanWindow::refreshRequested);
+    connect(viewMenu_->addAction("Speichern unter..."), &QAction::triggered, this,
+            &PlanWindow::chooseSaveFile);
+    viewMenu_->addSeparator();
+    connect(viewMenu_->addAction("Kopieren"), &QAction::triggered, this,
+            [this] { planView_->triggerPageAction(QWebEnginePage::Copy); });
+    connect(viewMenu_->addAction("Alles auswählen"), &QAction::triggered, this,
+            [this] { planView_->triggerPageAction(QWebEnginePage::SelectAll); });
+    connect(planView_, &BrowserView::contextMenuWanted, this,
+            [this](const QPoint& at) { viewMenu_->popup(at); });
 }
 
 void PlanWindow::markInterval(std::size_t position) {

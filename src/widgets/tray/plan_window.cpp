@@ -3,6 +3,7 @@
 #include "core/memory_advice.h"
 #include "core/plan_text.h"
 #include "platform/browser_view.h"
+#include "platform/colors.h"
 #include "platform/desktop_alert.h"
 #include "platform/header_panel.h"
 #include "platform/timer.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 
 namespace mirvel {
@@ -29,7 +31,7 @@ PlanWindow::PlanWindow(QWidget* parent)
     : QWidget(parent), slideIn_(new Timer(2, false, this)), pointerWatch_(new Timer(1, true, this)),
       slideOut_(new Timer(4, false, this)), trayIcon_(new TrayIcon(this)),
       panel_(new HeaderPanel(this)), alert_(new DesktopAlert(this)),
-      planView_(new BrowserView(panel_)) {
+      planView_(new BrowserView(panel_)), statusLine_(new QLabel(panel_)) {
     setWindowTitle("Mirvel");
     // Borderless and without a taskbar entry, ever.
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
@@ -38,6 +40,11 @@ PlanWindow::PlanWindow(QWidget* parent)
     move(484, 155);
 
     createMenu();
+    createViewMenu();
+    statusLine_->setWordWrap(true);
+    statusLine_->setContentsMargins(6, 2, 6, 2);
+    statusLine_->hide();
+    styleStatusLine();
     saveDialog_.kind = FileDialog::Kind::Save;
     saveDialog_.title = "Mirvel speichern unter...";
     saveDialog_.filter = "HTML-Dateien (*.html *.htm)";
@@ -67,12 +74,23 @@ PlanWindow::PlanWindow(QWidget* parent)
 
 PlanWindow::~PlanWindow() = default;
 
-void PlanWindow::showPlanDocument(const std::string& document) {
+bool PlanWindow::showPlanDocument(const std::string& document) {
     if (!planView_->showBlank(kBlankPageWaitMs))
-        return;
+        return false;
     joinLinesCrLf(document, viewBytes_);
     planView_->loadFromMemory(viewBytes_);
     giveBackSpareMemory(viewBytes_);
+    return true;
+}
+
+void PlanWindow::setStatusLine(const QString& line) {
+    statusLine_->setText(line);
+    statusLine_->setVisible(!line.isEmpty());
+    placeView();
+}
+
+QString PlanWindow::statusLine() const {
+    return statusLine_->isHidden() ? QString() : statusLine_->text();
 }
 
 void PlanWindow::placeAtRightEdge() {
@@ -92,13 +110,36 @@ void PlanWindow::applyStyle() {
     font.setBold(true);
     panel_->setFont(font);
     alert_->colors = alertColorsOf(style_);
+    styleStatusLine();
+}
+
+void PlanWindow::styleStatusLine() {
+    // The status line in the theme's colours: the header's strip, the
+    // frame's line below it.
+    statusLine_->setStyleSheet(
+        QString("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
+                "stop:1 %2); color: %3; border-bottom: 1px solid %4; }")
+            .arg(toQColor(style_.color(Slot::HeaderColorFrom)).name(),
+                 toQColor(style_.color(Slot::HeaderColorTo)).name(), toQColor(clWindowText).name(),
+                 toQColor(style_.color(Slot::FrameColor)).name()));
 }
 
 void PlanWindow::resizeEvent(QResizeEvent*) {
-    // The panel fills the window and the view follows the panel on all four
-    // sides, below its header.
     panel_->setGeometry(rect());
-    planView_->setGeometry(2, 40, std::max(0, width() - 4), std::max(0, height() - 42));
+    placeView();
+}
+
+void PlanWindow::placeView() {
+    // The view follows the panel on all four sides, below its header and
+    // the status line when there is one.
+    const int inner = std::max(0, width() - 4);
+    int top = 40;
+    if (!statusLine_->isHidden()) {
+        const int lineHeight = statusLine_->heightForWidth(inner);
+        statusLine_->setGeometry(2, top, inner, lineHeight);
+        top += lineHeight;
+    }
+    planView_->setGeometry(2, top, inner, std::max(0, height() - top - 2));
 }
 
 void PlanWindow::showEvent(QShowEvent*) {

@@ -10,6 +10,7 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 
 namespace mirvel {
@@ -55,8 +56,14 @@ public:
     Style& style() { return style_; }
 
     // Shows a plan document in the view, after the blank page the view
-    // passes through first. Nothing changes when the view is not ready.
-    void showPlanDocument(const std::string& document);
+    // passes through first. False, and nothing changes, when the view is
+    // not ready even with a fresh renderer.
+    bool showPlanDocument(const std::string& document);
+    // The line above the plan that says how fresh it is; empty: none.
+    void setStatusLine(const QString& line);
+    QString statusLine() const;
+    // The view's own context menu.
+    QMenu& viewMenu() { return *viewMenu_; }
     // Marks the interval item at a position of kIntervals.
     void markInterval(std::size_t position);
     // The window's place at start: at the right edge of the screen.
@@ -100,9 +107,12 @@ protected:
 
 private:
     void createMenu();
+    void createViewMenu();
+    void placeView();
     void chooseSaveFile();
     // Every change of the style: the panel first, then the alert.
     void applyStyle();
+    void styleStatusLine();
 
     Timer* slideIn_;
     Timer* pointerWatch_;
@@ -111,7 +121,9 @@ private:
     HeaderPanel* panel_;
     DesktopAlert* alert_;
     BrowserView* planView_;
+    QLabel* statusLine_;
     QMenu* menu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
     MenuItems items_{};
     Style style_;
     FileDialog saveDialog_;

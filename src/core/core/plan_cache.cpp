@@ -1,0 +1,75 @@
+#include "core/plan_cache.h"
+
+#include "core/atomic_file.h"
+#include "core/file_bytes.h"
+#include "core/user_folders.h"
+
+#include <charconv>
+
+namespace mirvel {
+
+namespace {
+
+constexpr std::string_view kHeader = "mirvel plan cache 1\n";
+// A plan is at most the fetch's body limit; the rest is the header.
+constexpr std::size_t kCacheFileLimit = (64u << 20) + 64;
+
+// A line of decimal digits at the front of `bytes`, which then starts
+// after it.
+template <class Number> std::optional<Number> numberLine(std::string_view& bytes) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos || end == 0 || end > 20)
+        return std::nullopt;
+    for (std::size_t i = 0; i < end; ++i)
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return std::nullopt;
+    Number value{};
+    const auto [rest, error] = std::from_chars(bytes.data(), bytes.data() + end, value);
+    if (error != std::errc() || rest != bytes.data() + end)
+        return std::nullopt;
+    bytes.remove_prefix(end + 1);
+    return value;
+}
+
+std::string cacheHeader(const CachedPlan& plan) {
+    return std::string(kHeader) + std::to_string(static_cast<long long>(plan.fetchedAt)) + '\n' +
+           std::to_string(plan.document.size()) + '\n';
+}
+
+} // namespace
+
+std::filesystem::path planCachePath() {
+    return userCacheFolder() / "mirvel" / "plan.cache";
+}
+
+std::string encodePlanCache(const CachedPlan& plan) {
+    return cacheHeader(plan) + plan.document;
+}
+
+std::optional<CachedPlan> decodePlanCache(std::string_view bytes) {
+    if (!bytes.starts_with(kHeader))
+        return std::nullopt;
+    bytes.remove_prefix(kHeader.size());
+    const auto fetchedAt = numberLine<long long>(bytes);
+    const auto size = numberLine<unsigned long long>(bytes);
+    if (!fetchedAt || !size || *size != bytes.size())
+        return std::nullopt;
+    return CachedPlan{std::string(bytes), static_cast<std::time_t>(*fetchedAt)};
+}
+
+bool storePlanCache(const CachedPlan& plan) {
+    const auto path = planCachePath();
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all, ec);
+    return !replaceFile(path, {cacheHeader(plan), plan.document}, 0600, ExistingFile::Replace);
+}
+
+std::optional<CachedPlan> loadPlanCache() {
+    const auto bytes = readFileBytes(planCachePath(), kCacheFileLimit);
+    if (!bytes)
+        return std::nullopt;
+    return decodePlanCache(*bytes);
+}
+
+} // namespace mirvel

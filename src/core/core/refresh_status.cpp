@@ -1,0 +1,132 @@
+#include "core/refresh_status.h"
+
+namespace mirvel {
+
+namespace {
+
+std::tm localTime(std::time_t t) {
+    std::tm out{};
+    localtime_r(&t, &out);
+    return out;
+}
+
+std::string formatted(const std::tm& t, const char* format) {
+    char buffer[64];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &t);
+    return std::string(buffer, n);
+}
+
+std::string clock(std::time_t t) {
+    return formatted(localTime(t), "%H:%M");
+}
+
+std::string escapedHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string withDetail(const char* what, const std::string& detail) {
+    return detail.empty() ? what : std::string(what) + " (" + detail + ")";
+}
+
+} // namespace
+
+std::string failureReason(const FetchResult& result) {
+    switch (result.failure) {
+    case FetchFailure::None:
+        return {};
+    case FetchFailure::NoConnection:
+        return withDetail("Server nicht erreichbar", result.detail);
+    case FetchFailure::TimedOut:
+        return "Server antwortet nicht (Zeitüberschreitung)";
+    case FetchFailure::Tls:
+        return withDetail("Sichere Verbindung fehlgeschlagen", result.detail);
+    case FetchFailure::Redirects:
+        return "Server leitet endlos weiter";
+    case FetchFailure::HttpStatus:
+        return "Server meldet Fehler " + std::to_string(result.status);
+    case FetchFailure::CutOff:
+        return "Antwort des Servers abgebrochen";
+    case FetchFailure::Empty:
+        return "Leere Antwort des Servers";
+    case FetchFailure::TooLarge:
+        return "Antwort des Servers zu groß";
+    case FetchFailure::BadAnswer:
+        return withDetail("Ungültige Antwort des Servers", result.detail);
+    }
+    return {};
+}
+
+std::string standText(std::time_t fetched, std::time_t now) {
+    const std::tm then = localTime(fetched);
+    std::tm today = localTime(now);
+    today.tm_hour = 12; // noon: a day before is a day before, whatever the clock change
+    today.tm_min = today.tm_sec = 0;
+    today.tm_isdst = -1;
+    std::tm yesterday = today;
+    yesterday.tm_mday -= 1;
+    std::mktime(&yesterday);
+    auto sameDay = [&](const std::tm& a) {
+        return a.tm_year == then.tm_year && a.tm_yday == then.tm_yday;
+    };
+    if (sameDay(today))
+        return "heute " + clock(fetched);
+    if (sameDay(yesterday))
+        return "gestern " + clock(fetched);
+    static const char* const kWeekdays[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    return std::string(kWeekdays[then.tm_wday % 7]) + " " + formatted(then, "%d.%m. %H:%M");
+}
+
+std::string failureStatusLine(const std::string& reason, std::optional<std::time_t> lastGood,
+                              std::time_t now) {
+    std::string line = "Nicht aktualisiert: " + reason + ".";
+    if (lastGood)
+        line += " Stand: " + standText(*lastGood, now);
+    return line;
+}
+
+std::string keptPlanStatusLine(std::time_t fetched, std::time_t now) {
+    return "Stand: " + standText(fetched, now);
+}
+
+std::string trayToolTip(bool failing, std::optional<std::time_t> lastGood) {
+    if (!failing)
+        return "Mirvelabruf";
+    if (!lastGood)
+        return "Mirvelabruf – nicht aktualisiert";
+    return "Mirvelabruf – nicht aktualisiert seit " + clock(*lastGood);
+}
+
+std::string fetchErrorPage(const std::string& reason) {
+    return "<html><head><meta charset=\"utf-8\"></head>"
+           "<body style=\"font-family: sans-serif; font-size: 13px\">"
+           "<h3>Der Plan konnte nicht geladen werden</h3>"
+           "<p>" +
+           escapedHtml(reason) +
+           ".</p>"
+           "<p>Bitte prüfen Sie:</p><ul>"
+           "<li>ob der Computer mit dem Netz verbunden ist,</li>"
+           "<li>ob die Adresse des Plan-Servers stimmt,</li>"
+           "<li>ob Schulnummer, Username, Passwort und Klasse in den Optionen stimmen.</li>"
+           "</ul><p>Beim nächsten Aktualisieren wird es wieder versucht.</p></body></html>";
+}
+
+} // namespace mirvel

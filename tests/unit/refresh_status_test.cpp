@@ -1,0 +1,109 @@
+#include "core/plan_cache.h"
+#include "core/refresh_status.h"
+#include "support/temp_dir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+// Times are told in local time; these tests read it as UTC.
+class LocalTimeIsUtc : public testing::Test {
+protected:
+    test::ScopedEnv tz{"TZ", "UTC"};
+    void SetUp() override { tzset(); }
+    void TearDown() override { tzset(); }
+};
+
+// Tuesday, 15 December 2026, 07:12 UTC.
+constexpr std::time_t kNow = 1797318720;
+constexpr std::time_t kHour = 3600;
+
+class StandText : public LocalTimeIsUtc {};
+
+TEST_F(StandText, SaysTodayYesterdayOrTheDate) {
+    struct Case {
+        std::time_t fetched;
+        const char* text;
+    };
+    for (auto c : {Case{kNow, "heute 07:12"}, Case{kNow - 7 * kHour - 12 * 60, "heute 00:00"},
+                   Case{kNow - 7 * kHour - 12 * 60 - 1, "gestern 23:59"},
+                   Case{kNow - 24 * kHour + 9 * kHour + 28 * 60, "gestern 16:40"},
+                   Case{kNow - 48 * kHour, "So 13.12. 07:12"},
+                   Case{kNow - 349 * 24 * kHour, "Mi 31.12. 07:12"}}) {
+        EXPECT_EQ(standText(c.fetched, kNow), c.text) << c.fetched;
+    }
+    // New Year's morning: the last day of the year before is yesterday.
+    EXPECT_EQ(standText(1798761600 - 60, 1798761600 + 8 * kHour), "gestern 23:59");
+}
+
+TEST_F(StandText, StatusLinesAndToolTips) {
+    EXPECT_EQ(failureStatusLine("Server meldet Fehler 500", kNow - kHour, kNow),
+              "Nicht aktualisiert: Server meldet Fehler 500. Stand: heute 06:12");
+    EXPECT_EQ(failureStatusLine("Server meldet Fehler 500", std::nullopt, kNow),
+              "Nicht aktualisiert: Server meldet Fehler 500.");
+    EXPECT_EQ(keptPlanStatusLine(kNow - 24 * kHour, kNow), "Stand: gestern 07:12");
+    EXPECT_EQ(trayToolTip(false, kNow), "Mirvelabruf");
+    EXPECT_EQ(trayToolTip(true, kNow), "Mirvelabruf – nicht aktualisiert seit 07:12");
+    EXPECT_EQ(trayToolTip(true, std::nullopt), "Mirvelabruf – nicht aktualisiert");
+}
+
+TEST(FailureReason, NamesWhatFailedInWords) {
+    struct Case {
+        FetchResult result;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{{"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"},
+                  "Server nicht erreichbar (Verbindung abgelehnt)"},
+             Case{{"", FetchFailure::NoConnection, 0, ""}, "Server nicht erreichbar"},
+             Case{{"", FetchFailure::TimedOut, 0, "Timeout was reached"},
+                  "Server antwortet nicht (Zeitüberschreitung)"},
+             Case{{"Status:503", FetchFailure::HttpStatus, 503, ""}, "Server meldet Fehler 503"},
+             Case{{"abc", FetchFailure::CutOff, 200, "x"}, "Antwort des Servers abgebrochen"},
+             Case{{"<ok>", FetchFailure::None, 200, ""}, ""},
+         }) {
+        EXPECT_EQ(failureReason(c.result), c.reason);
+    }
+}
+
+TEST(FetchErrorPage, SaysWhatFailedAndWhatToCheckWithTheReasonAsText) {
+    const std::string page = fetchErrorPage("Ungültige Antwort (<script>alert(1)</script> & co)");
+    EXPECT_NE(page.find("Ungültige Antwort (&lt;script&gt;alert(1)&lt;/script&gt; &amp; co)."),
+              std::string::npos);
+    EXPECT_EQ(page.find("<script>"), std::string::npos);
+    EXPECT_NE(page.find("mit dem Netz verbunden"), std::string::npos);
+    EXPECT_NE(page.find("Adresse des Plan-Servers"), std::string::npos);
+    EXPECT_NE(page.find("Klasse in den Optionen"), std::string::npos);
+}
+
+TEST(PlanCache, ReadsBackWhatWasWrittenAndNothingElse) {
+    const CachedPlan plan{std::string("<p>Plan\0mit Null</p>", 20), kNow};
+    const std::string bytes = encodePlanCache(plan);
+    const auto back = decodePlanCache(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->document, plan.document);
+    EXPECT_EQ(back->fetchedAt, kNow);
+    EXPECT_TRUE(decodePlanCache(encodePlanCache({"", 0})));
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+        EXPECT_FALSE(decodePlanCache(bytes.substr(0, cut))) << cut;
+    EXPECT_FALSE(decodePlanCache(bytes + "\n"));
+    EXPECT_FALSE(decodePlanCache("mirvel plan cache 1\n99999999999999999999999\n0\n"));
+}
+
+TEST(PlanCache, IsWrittenForTheUserAloneInTheCacheFolder) {
+    test::TempDir dir;
+    test::ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
+    EXPECT_EQ(planCachePath(), dir / "cache" / "mirvel" / "plan.cache");
+    ASSERT_TRUE(storePlanCache({"<p>Plan</p>", kNow}));
+    EXPECT_EQ(loadPlanCache()->document, "<p>Plan</p>");
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(planCachePath()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(planCachePath().parent_path()).permissions() & fs::perms::all,
+              fs::perms::owner_all);
+}
+
+} // namespace
+} // namespace mirvel
