@@ -60,6 +60,7 @@ inline std::string isolateProgram(const std::string& name, const std::string& se
     setenv("APPDATA", dir.c_str(), 1);
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
     setenv("MIRVEL_PLAN_SERVICE", service.c_str(), 1);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -123,8 +124,8 @@ inline std::pair<pid_t, std::string> startSampleService(std::vector<std::string>
 // sandbox when running as root, as the program itself does.
 class ChildRuns {
 public:
-    explicit ChildRuns(const std::string& name) {
-        std::tie(service_, url_) = startSampleService({});
+    explicit ChildRuns(const std::string& name, std::vector<std::string> serviceArgs = {}) {
+        std::tie(service_, url_) = startSampleService(std::move(serviceArgs));
         dir_ = isolateProgram(name, url_);
         if (geteuid() == 0)
             setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);

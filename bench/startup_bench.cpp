@@ -3,10 +3,17 @@
 // WebEngine program that shows the same HTML. Both run as fresh processes,
 // alternately, in the same run; the medians are compared.
 //
-//   mirvel-bench-startup                 run the comparison
-//   mirvel-bench-startup --mirvel|--bare one child run (prints its finish time)
+// Then a start with a plan kept from an earlier run and a service that
+// answers after a second, as a school's service far away does: process
+// start to the kept plan shown against process start to the fetched plan
+// shown, in the same runs.
+//
+//   mirvel-bench-startup                         run the comparisons
+//   mirvel-bench-startup --mirvel|--bare|--kept  one child run (prints its
+//                                                finish times)
 
 #include "bench_util.h"
+#include "core/plan_cache.h"
 #include "core/plan_text.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
@@ -19,7 +26,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,25 +47,33 @@ std::string samplePlanDocument() {
     return page;
 }
 
-// Prints the moment the view finished its first document load and ends.
-void reportWhenLoaded(QWebEnginePage* page, const QString& skipUrl = {}) {
-    QObject::connect(page, &QWebEnginePage::loadFinished, [page, skipUrl](bool) {
+// Prints the moment the view finished each of its first `loads` document
+// loads and ends after the last.
+void reportWhenLoaded(QWebEnginePage* page, const QString& skipUrl = {}, int loads = 1) {
+    auto left = std::make_shared<int>(loads);
+    QObject::connect(page, &QWebEnginePage::loadFinished, [page, skipUrl, left](bool) {
         if (!skipUrl.isEmpty() && page->url().toString() == skipUrl)
             return;
         std::printf("%.3f\n", monotonicMs());
         std::fflush(stdout);
-        std::_Exit(0);
+        if (--*left == 0)
+            std::_Exit(0);
     });
 }
 
-int runMirvel(int argc, char** argv) {
+int runMirvel(int argc, char** argv, bool kept) {
+    // Each start finds the cache as its mode wants it.
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"))
+        std::filesystem::remove_all(cache);
+    if (kept)
+        mirvel::storePlanCache({samplePlanDocument(), std::time(nullptr) - 3600});
     mirvel::BrowserView::prepareEngine();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     mirvel::Program program(application);
-    // The first refresh ran inside the constructor: the blank page is done,
-    // the plan document is loading.
-    reportWhenLoaded(program.planWindow().planView().page(), "about:blank");
+    // The first refresh ran inside the constructor, or with a kept plan the
+    // kept plan is loading and the first refresh waits for it.
+    reportWhenLoaded(program.planWindow().planView().page(), "about:blank", kept ? 2 : 1);
     program.finishStartup();
     return application.exec();
 }
@@ -78,6 +95,16 @@ double timeChild(const char* self, const char* mode) {
     return out.empty() ? -1 : std::atof(out.c_str()) - start;
 }
 
+// The kept plan's and the fetched plan's finish, in milliseconds from fork.
+std::pair<double, double> timeKeptChild(const char* self) {
+    const double start = monotonicMs();
+    const std::string out = mirvel::bench::childOutput(self, "--kept");
+    double kept = -1, fetched = -1;
+    if (std::sscanf(out.c_str(), "%lf %lf", &kept, &fetched) != 2)
+        return {-1, -1};
+    return {kept - start, fetched - start};
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -87,7 +114,9 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--mirvel") == 0)
-        return runMirvel(argc, argv);
+        return runMirvel(argc, argv, false);
+    if (argc > 1 && std::strcmp(argv[1], "--kept") == 0)
+        return runMirvel(argc, argv, true);
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv);
 
@@ -109,5 +138,23 @@ int main(int argc, char** argv) {
         cell("process start to the plan shown (median of %zu)", mirvelMs.size()),
         cell("%.0f ms", m), cell("bare WebEngine program %.0f ms", b), cell("%.2f", m / b), "≤ 1.5",
         m / b <= 1.5);
-    return m > 0 && b > 0 ? 0 : 1;
+
+    std::vector<double> keptMs, fetchedMs;
+    {
+        const mirvel::bench::ChildRuns runs("startup-kept", {"--delay", "1000"});
+        for (int i = 0; i < 5; ++i) {
+            const auto [kept, fetched] = timeKeptChild(argv[0]);
+            keptMs.push_back(kept);
+            fetchedMs.push_back(fetched);
+        }
+    }
+    const double k = median(keptMs), f = median(fetchedMs);
+    std::printf("%-28s %10s %12s %12s %8s\n", "start with a kept plan", "runs", "kept ms",
+                "fetched ms", "ratio");
+    std::printf("%-28s %10zu %12.0f %12.0f %8.2f\n", "medians", keptMs.size(), k, f, k / f);
+    mirvel::bench::summaryRow(
+        cell("process start to the kept plan shown (median of %zu)", keptMs.size()),
+        cell("%.0f ms", k), cell("to the fetched plan, service answering after 1 s: %.0f ms", f),
+        cell("%.2f", k / f), "≤ 0.5", k > 0 && k / f <= 0.5);
+    return m > 0 && b > 0 && k > 0 && f > 0 ? 0 : 1;
 }

@@ -2,17 +2,21 @@
 // "/cgi-bin/supp.pl" with a substitution page for the class asked for,
 // "/mirvel/version.txt" with a release number, and everything else with 404.
 //
-//   mirvel-sample-service [--port N] [--release N] [--page FILE]
+//   mirvel-sample-service [--port N] [--release N] [--page FILE] [--delay MS]
 //
+// --delay holds each plan page back for a while, as a school's service far
+// away on the network does.
 // Port 0 picks a free port; the port in use is printed as "port N".
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -58,6 +62,7 @@ int main(int argc, char** argv) {
     int port = 8642;
     std::string release = "8";
     std::string pagePath = MIRVEL_SAMPLE_PAGE;
+    int delayMs = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i];
         if (flag == "--port")
@@ -66,6 +71,8 @@ int main(int argc, char** argv) {
             release = argv[i + 1];
         else if (flag == "--page")
             pagePath = argv[i + 1];
+        else if (flag == "--delay")
+            delayMs = std::atoi(argv[i + 1]);
     }
     const std::string page = readAll(pagePath);
     if (page.empty()) {
@@ -75,6 +82,7 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     server.Get("/cgi-bin/supp.pl", [&](const httplib::Request& req, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         std::string body = page;
         replaceAll(body, "@CLASS@", escapeHtml(req.get_param_value("find")));
         replaceAll(body, "@USER@", escapeHtml(req.get_param_value("user")));
