@@ -91,6 +91,16 @@ TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Menu, SaveAsBeforeAnyPlanSaysSoAndWritesNothing) {
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
+    Program program(*Application::instance());
+    fileAnswer = QString::fromStdString((dir / "plan.html").string());
+    program.planWindow().items().saveAs->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Es gibt noch keinen Plan zum Speichern.");
+    EXPECT_FALSE(std::filesystem::exists(dir / "plan.html"));
+}
+
 TEST_F(Menu, SaveAsIntoAMissingFolderShowsTheFileError) {
     Program program(*Application::instance());
     PlanWindow& window = program.planWindow();

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QTimer>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace mirvel {
@@ -68,7 +69,12 @@ void Program::connectParts() {
         guarded([&] { refresher_.chooseInterval(interval); });
     });
     connect(&window_, &PlanWindow::saveAsChosen, this, [this](const QString& path) {
-        guarded([&] { writeFileBytes(toBytes(path), refresher_.plan()); });
+        guarded([&] {
+            // Before the first good fetch there is nothing that could be saved.
+            if (refresher_.plan().empty())
+                throw std::runtime_error("Es gibt noch keinen Plan zum Speichern");
+            writeFileBytes(toBytes(path), refresher_.plan());
+        });
     });
     connect(&window_, &PlanWindow::optionsRequested, this, [this] {
         options_.show();
