@@ -6,23 +6,25 @@
 namespace mirvel {
 namespace {
 
-// What the notices asked to be shown, one line each.
+// Records what the notices ask to be shown, one line each.
+void record(RefreshNotices& notices, std::vector<std::string>& shown) {
+    QObject::connect(&notices, &RefreshNotices::balloonWanted,
+                     [&shown](const QString& title, const QString& text, BalloonKind kind) {
+                         shown.push_back("balloon " + std::to_string(int(kind)) + ": " +
+                                         title.toStdString() + " / " + text.toStdString());
+                     });
+    QObject::connect(&notices, &RefreshNotices::alertWanted,
+                     [&shown](const QString& header, const QString& text) {
+                         shown.push_back("alert: " + header.toStdString() + " / " +
+                                         text.toStdString());
+                     });
+}
+
 class Notices : public testing::Test {
 protected:
     RefreshNotices notices;
     std::vector<std::string> shown;
-    void SetUp() override {
-        QObject::connect(&notices, &RefreshNotices::balloonWanted,
-                         [this](const QString& title, const QString& text, BalloonKind kind) {
-                             shown.push_back("balloon " + std::to_string(int(kind)) + ": " +
-                                             title.toStdString() + " / " + text.toStdString());
-                         });
-        QObject::connect(&notices, &RefreshNotices::alertWanted,
-                         [this](const QString& header, const QString& text) {
-                             shown.push_back("alert: " + header.toStdString() + " / " +
-                                             text.toStdString());
-                         });
-    }
+    void SetUp() override { record(notices, shown); }
 };
 
 const std::string kRefreshed =
@@ -48,13 +50,12 @@ TEST_F(Notices, RefreshIsToldAsTheModeSaysOnceStartUpIsOver) {
 TEST_F(Notices, NothingIsToldDuringStartUp) {
     for (NotifyMode mode : {NotifyMode::Balloon, NotifyMode::Alert}) {
         RefreshNotices starting;
-        int told = 0;
-        QObject::connect(&starting, &RefreshNotices::balloonWanted, [&] { ++told; });
-        QObject::connect(&starting, &RefreshNotices::alertWanted, [&] { ++told; });
+        std::vector<std::string> told;
+        record(starting, told);
         starting.setMode(mode);
         starting.refreshSucceeded();
         starting.refreshFailed("Server nicht erreichbar");
-        EXPECT_EQ(told, 0);
+        EXPECT_TRUE(told.empty());
     }
 }
 
@@ -68,15 +69,7 @@ TEST_F(Notices, AFailureIsToldOnceForARunOfFailures) {
             (mode == NotifyMode::Balloon ? "balloon 2: " : "alert: ") + kRefreshed;
         RefreshNotices n;
         std::vector<std::string> told;
-        QObject::connect(&n, &RefreshNotices::balloonWanted,
-                         [&](const QString& title, const QString& text, BalloonKind kind) {
-                             told.push_back("balloon " + std::to_string(int(kind)) + ": " +
-                                            title.toStdString() + " / " + text.toStdString());
-                         });
-        QObject::connect(
-            &n, &RefreshNotices::alertWanted, [&](const QString& header, const QString& text) {
-                told.push_back("alert: " + header.toStdString() + " / " + text.toStdString());
-            });
+        record(n, told);
         n.setMode(mode);
         n.startupFinished();
         for (int tick = 0; tick < 3; ++tick)

@@ -141,14 +141,12 @@ void Program::refreshOnceTheKeptPlanShows() {
     // The first fetch holds the program up until it returns; the kept plan
     // is on the screen before that. A view that does not get ready holds
     // the first refresh up for a moment only.
-    auto started = std::make_shared<bool>(false);
     firstRefreshPending_ = true;
-    auto start = [this, started] {
-        if (std::exchange(*started, true))
+    auto start = [this] {
+        if (!std::exchange(firstRefreshPending_, false))
             return;
         refresher_.refreshPlan();
         // The first refresh is never announced, however late it comes.
-        firstRefreshPending_ = false;
         if (startupFinished_)
             notices_.startupFinished();
     };
