@@ -5,7 +5,8 @@
 //   mirvel-sample-service [--port N] [--release N] [--page FILE] [--delay MS]
 //
 // --delay holds each plan page back for a while, as a school's service far
-// away on the network does.
+// away on the network does. The page file is read again when it changes, so
+// that a plan can change while the service runs.
 // Port 0 picks a free port; the port in use is printed as "port N".
 
 #include <httplib.h>
@@ -13,7 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,7 +77,10 @@ int main(int argc, char** argv) {
         else if (flag == "--delay")
             delayMs = std::atoi(argv[i + 1]);
     }
-    const std::string page = readAll(pagePath);
+    std::mutex pageMutex;
+    std::string page = readAll(pagePath);
+    std::error_code ec;
+    auto pageTime = std::filesystem::last_write_time(pagePath, ec);
     if (page.empty()) {
         std::fprintf(stderr, "no page in %s\n", pagePath.c_str());
         return 1;
@@ -83,7 +89,19 @@ int main(int argc, char** argv) {
     httplib::Server server;
     server.Get("/cgi-bin/supp.pl", [&](const httplib::Request& req, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        std::string body = page;
+        std::string body;
+        {
+            const std::lock_guard lock(pageMutex);
+            std::error_code error;
+            const auto now = std::filesystem::last_write_time(pagePath, error);
+            if (!error && now != pageTime) {
+                if (std::string fresh = readAll(pagePath); !fresh.empty()) {
+                    page = std::move(fresh);
+                    pageTime = now;
+                }
+            }
+            body = page;
+        }
         replaceAll(body, "@CLASS@", escapeHtml(req.get_param_value("find")));
         replaceAll(body, "@USER@", escapeHtml(req.get_param_value("user")));
         res.set_content(body, "text/html; charset=utf-8");
