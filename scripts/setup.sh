@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-webengine-dev qt6-svg-dev libgl-dev
-    libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev
+    libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev libgumbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     curl "$@"

@@ -17,7 +17,8 @@ echo "== unit, feature and widget tests under AddressSanitizer and UndefinedBeha
 cmake -S . -B build-asan -G Ninja -DMIRVEL_SANITIZE=address,undefined -DMIRVEL_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
 cmake --build build-asan --target mirvel_unit_tests mirvel_feature_tests mirvel_widget_tests \
-    mirvel_replay_ini mirvel_replay_int_text mirvel_replay_plan_text mirvel_replay_release
+    mirvel_replay_ini mirvel_replay_int_text mirvel_replay_plan_text mirvel_replay_release \
+    mirvel_replay_plan_rows
 (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure --timeout 600 -j2 -L 'unit|features|widgets')
 

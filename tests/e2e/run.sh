@@ -66,7 +66,7 @@ below_line() {
 }
 alert_window() {
     local w
-    for w in $(xdotool search --onlyvisible --name '^Mirvel-Hinweis$' 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --name '^Mirvel-Hinweis' 2>/dev/null); do
         echo "$w"
         return
     done
@@ -275,6 +275,39 @@ wait_for 50 rests_on "$iy"
 check "without the service the kept plan shows with a line" wait_for 100 status_line_shown
 import -window root "$artifacts/kept-plan.png" 2>/dev/null
 check "the program ends" end_program
+
+# --- changes only: a plan that gains a row says so, naming the row
+page="$work/page.html"
+cp "$(dirname "$0")/../../sample/pages/supp.html" "$page"
+start_service --page "$page"
+sed -i 's/^F5=2$/F5=4/' "$ini"
+# The alert, once it has told this text; its title carries what it says.
+alert_told() { xdotool search --name "^Mirvel-Hinweis – $1" >/dev/null 2>&1; }
+saved_after() { [ "$work/plan.html" -nt "$1" ]; }
+touch "$work/before-start"
+start_program
+wait_for 200 icon_in_tray
+check "the first refresh compares with the kept plan" wait_for 200 saved_after "$work/before-start"
+check "an unchanged plan is not told" eval '! alert_told "Plan geändert"'
+sed 's|</table>|<tr><td>Fr, 18.12.</td><td>1</td><td>Chemie</td><td>Wolf</td><td>Brunner</td><td>Labor</td><td>neu eingetragen</td></tr></table>|' \
+    "$page" >"$page.new" && mv "$page.new" "$page"
+refresh_from_menu
+check "a new row is told by name" \
+    wait_for 100 alert_told "Plan geändert: Neu: Fr, 18.12., 1, Chemie, Wolf, Brunner, Labor"
+import -window root "$artifacts/plan-changed.png" 2>/dev/null
+check "the saved plan is not marked" eval '! grep -q data-mirvel-new "$work/plan.html"'
+check "the program ends" end_program
+
+# --- the plan for scripts, without a display
+print_plan() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$build/mirvel" --print "$@"; }
+check "--print prints the plan as JSON" eval 'print_plan --format json >"$work/print.json" && grep -q "\"Chemie\"" "$work/print.json"'
+check "--print fits the terminal's width" eval '[ "$(COLUMNS=60 print_plan | LC_ALL=C.UTF-8 wc -L)" -le 60 ]'
+check "a usage error exits with 2" eval 'print_plan --format xml 2>/dev/null; [ $? -eq 2 ]'
+kill "$service_pid"
+wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
+check "a failed fetch exits with 1 and says why" \
+    eval 'print_plan --format csv >"$work/print.out" 2>"$work/print.err"; [ $? -eq 1 ] && [ ! -s "$work/print.out" ] && grep -q "nicht abgerufen" "$work/print.err"'
+check "--offline prints the cached plan" eval 'print_plan --offline --format ics | grep -q "^SUMMARY:1\\\\, Chemie"'
 
 # --- a version file naming release 9 brings the update notice
 notice_window() {

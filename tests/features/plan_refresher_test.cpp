@@ -240,6 +240,69 @@ TEST_F(Refresher, NoKeptPlanOrADamagedOneShowsNothing) {
     EXPECT_TRUE(events.empty());
 }
 
+std::string planPage(const std::string& rows) {
+    return "<html><body><!-- Supplierungen Begin --><table><tr><th>Datum</th><th>Std.</th>"
+           "<th>Fach</th></tr>" +
+           rows + "</table><!-- Supplierungen Ende --></body></html>";
+}
+
+const std::string kMonday = "<tr><td>Mo, 14.12.</td><td>2</td><td>Mathematik</td></tr>";
+const std::string kTuesday = "<tr><td>Di, 15.12.</td><td>3-4</td><td>Physik</td></tr>";
+
+class Changes : public Refresher {
+protected:
+    std::vector<std::string> told;
+    void SetUp() override {
+        Refresher::SetUp();
+        QObject::connect(&refresher, &PlanRefresher::planChanged,
+                         [this](const QString& text) { told.push_back(text.toStdString()); });
+    }
+    std::string refreshWith(const std::string& rows) {
+        fetch.answer = test::answered(planPage(rows));
+        events.clear();
+        refresher.refreshPlan();
+        return events.empty() ? std::string() : events.front();
+    }
+};
+
+TEST_F(Changes, NewRowsAreToldAndMarkedInTheViewOnly) {
+    const std::string first = refreshWith(kMonday);
+    EXPECT_TRUE(told.empty()) << "the first plan ever is no change";
+    EXPECT_EQ(first.find("data-mirvel-new"), std::string::npos);
+
+    const std::string second = refreshWith(kMonday + kTuesday);
+    EXPECT_EQ(told, std::vector<std::string>{"Neu: Di, 15.12., 3-4, Physik"});
+    EXPECT_NE(second.find("<tr data-mirvel-new><td>Di, 15.12."), std::string::npos) << second;
+    EXPECT_EQ(second.find("<tr data-mirvel-new><td>Mo"), std::string::npos) << second;
+    EXPECT_EQ(refresher.plan().find("data-mirvel-new"), std::string::npos);
+    EXPECT_EQ(loadPlanCache()->document, refresher.plan());
+
+    const std::string third = refreshWith(kMonday + kTuesday);
+    EXPECT_EQ(told.size(), 1u) << "an unchanged plan is no news";
+    EXPECT_EQ(third.find("data-mirvel-new"), std::string::npos) << "marked until the next refresh";
+}
+
+TEST_F(Changes, AFailedFetchIsNoChange) {
+    refreshWith(kMonday);
+    fetch.answer = {"", FetchFailure::NoConnection, 0, ""};
+    refresher.refreshPlan();
+    refreshWith(kMonday);
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(Changes, TheFirstRefreshComparesWithTheKeptPlan) {
+    ASSERT_TRUE(storePlanCache({planPage(kMonday + kTuesday), kNow - 3600}));
+    PlanRefresher restarted{fetch.function()};
+    std::vector<std::string> restartedTold;
+    QObject::connect(&restarted, &PlanRefresher::planChanged,
+                     [&](const QString& text) { restartedTold.push_back(text.toStdString()); });
+    ASSERT_TRUE(restarted.showKeptPlan());
+    fetch.answer = test::answered(planPage(kMonday));
+    restarted.refreshPlan();
+    EXPECT_EQ(restartedTold,
+              std::vector<std::string>{"Entfällt nicht mehr: Di, 15.12., 3-4, Physik"});
+}
+
 TEST_F(Refresher, UnwritableAutoSaveFailsEachTimeAfterThePlanIsShown) {
     const auto path = dir / "missing" / "plan.html";
     refresher.setAutoSavePath(path.string());

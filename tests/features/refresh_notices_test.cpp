@@ -37,8 +37,8 @@ TEST_F(Notices, RefreshIsToldAsTheModeSaysOnceStartUpIsOver) {
     };
     for (const Case& c :
          {Case{1, {"balloon 2: " + kRefreshed}}, Case{257, {"balloon 2: " + kRefreshed}},
-          Case{2, {"alert: " + kRefreshed}}, Case{0, {}}, Case{3, {}}, Case{255, {}},
-          Case{-1, {}}}) {
+          Case{2, {"alert: " + kRefreshed}}, Case{0, {}}, Case{3, {}}, Case{4, {}}, Case{5, {}},
+          Case{255, {}}, Case{-1, {}}}) {
         notices.setMode(notifyModeOf(c.stored));
         shown.clear();
         notices.startupFinished();
@@ -80,6 +80,34 @@ TEST_F(Notices, AFailureIsToldOnceForARunOfFailures) {
     }
 }
 
+TEST_F(Notices, AChangedPlanIsToldInTheModesForChangesOnly) {
+    struct Case {
+        std::int32_t stored;
+        std::vector<std::string> shown;
+    };
+    const std::string changed = "Plan geändert / Neu: Di, 15.12., 3-4, Physik";
+    for (const Case& c : {Case{0, {}}, Case{1, {}}, Case{2, {}}, Case{3, {"balloon 2: " + changed}},
+                          Case{4, {"alert: " + changed}}, Case{259, {"balloon 2: " + changed}}}) {
+        RefreshNotices n;
+        std::vector<std::string> told;
+        record(n, told);
+        n.setMode(notifyModeOf(c.stored));
+        // Not held back by the start-up: the first refresh tells what
+        // changed while the program was not running.
+        n.planChanged("Neu: Di, 15.12., 3-4, Physik");
+        EXPECT_EQ(told, c.shown) << c.stored;
+    }
+}
+
+TEST_F(Notices, TheModesForChangesOnlyTellAFailureToo) {
+    notices.setMode(NotifyMode::ChangesAlert);
+    notices.startupFinished();
+    notices.refreshFailed("Server nicht erreichbar");
+    notices.refreshFailed("Server nicht erreichbar");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("alert: Aktualisieren fehlgeschlagen")) << shown[0];
+}
+
 TEST_F(Notices, WelcomeNamesTheProgramAndTheAuthor) {
     test::ScopedEnv author("MIRVEL_AUTHOR", "Anna Berger");
     test::ScopedEnv mail("MIRVEL_AUTHOR_MAIL", "anna@schule.example");
@@ -96,10 +124,17 @@ TEST_F(Notices, TryingAModeShowsItsTestWhateverTheModeInForce) {
     notices.tryMode(NotifyMode::Alert);
     notices.tryMode(NotifyMode::None);
     notices.tryMode(notifyModeOf(-1));
-    ASSERT_EQ(shown.size(), 2u);
+    notices.tryMode(NotifyMode::ChangesBalloon);
+    notices.tryMode(NotifyMode::ChangesAlert);
+    ASSERT_EQ(shown.size(), 4u);
     EXPECT_TRUE(shown[0].starts_with("balloon 0: Testnachricht / Lorem ipsum nec te falli"))
         << shown[0];
     EXPECT_TRUE(shown[1].starts_with("alert: Testnachricht / Lorem ipsum debitis")) << shown[1];
+    const std::string sample = "Plan geändert / Neu: Di, 15.12., 3-4, Physik, Bauer, Moser, "
+                               "Physiksaal\nEntfällt nicht mehr: Mo, 14.12., 5, Englisch, Gruber, "
+                               "entfällt";
+    EXPECT_EQ(shown[2], "balloon 0: " + sample);
+    EXPECT_EQ(shown[3], "alert: " + sample);
     EXPECT_EQ(notices.mode(), NotifyMode::None) << "only saving sets the mode";
 }
 

@@ -180,6 +180,25 @@ TEST_F(Options, NotificationPickShowsATest) {
     EXPECT_EQ(program->notices().mode(), NotifyMode::None) << "only saving sets the mode";
 }
 
+TEST_F(Options, ModesForChangesOnlyAreStoredAsThreeAndFourAndShowASampleChange) {
+    OptionsDialog& dialog = open();
+    const QRect designed = dialog.notificationList->geometry();
+    ASSERT_EQ(dialog.notificationList->count(), 5);
+    EXPECT_EQ(dialog.notificationList->itemText(3), "Sprechblase (nur Änderungen)");
+    EXPECT_EQ(dialog.notificationList->itemText(4), "Themebox (nur Änderungen)");
+    EXPECT_EQ(dialog.notificationList->geometry(), designed) << "the dialog keeps its size";
+    pick(dialog.notificationList, 3);
+    EXPECT_EQ(window->trayIcon().balloon().title(), "Plan geändert");
+    pick(dialog.notificationList, 4);
+    EXPECT_EQ(window->alert().headerText(), "Plan geändert");
+    dialog.save();
+    EXPECT_EQ(stored("prefs", "F5"), "4");
+    EXPECT_EQ(program->notices().mode(), NotifyMode::ChangesAlert);
+    dialog.notificationList->setCurrentIndex(0);
+    window->items().options->trigger();
+    EXPECT_EQ(dialog.notificationList->currentIndex(), 4) << "read back";
+}
+
 TEST_F(Options, OptionenWhileOpenKeepsUnsavedEdits) {
     OptionsDialog& dialog = open();
     dialog.classEdit->setText("unsaved");

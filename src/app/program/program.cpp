@@ -54,6 +54,7 @@ void Program::connectParts() {
     connect(&refresher_, &PlanRefresher::fetchSucceeded, &notices_,
             &RefreshNotices::refreshSucceeded);
     connect(&refresher_, &PlanRefresher::fetchFailed, &notices_, &RefreshNotices::refreshFailed);
+    connect(&refresher_, &PlanRefresher::planChanged, &notices_, &RefreshNotices::planChanged);
     connect(&refresher_, &PlanRefresher::failed, this, &showErrorMessage);
     connect(&refresher_, &PlanRefresher::refreshed, &updateChecker_, &UpdateChecker::check);
     connect(&updateChecker_, &UpdateChecker::newerReleaseFound, this, &Program::showUpdateNotice);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace mirvel {
@@ -7,5 +8,9 @@ namespace mirvel {
 // Whether the bytes are well-formed UTF-8 (plain ASCII is). Pages and files
 // come in UTF-8 or in the single-byte Western code page; this tells them apart.
 bool isValidUtf8(std::string_view bytes);
+
+// The bytes in UTF-8: as they are when they are UTF-8 already, else read as
+// the Western code page (windows-1252), as the plan view reads them.
+std::string asUtf8(std::string_view bytes);
 
 } // namespace mirvel

@@ -6,8 +6,15 @@ namespace mirvel {
 
 // How a refresh is announced; stored under prefs/F5 as its number. Only one
 // byte of the stored number counts, and numbers without a name announce
-// nothing.
-enum class NotifyMode : std::uint8_t { None = 0, Balloon = 1, Alert = 2 };
+// nothing. The two modes that tell only a changed plan came later: a build
+// that does not know them reads them as none.
+enum class NotifyMode : std::uint8_t {
+    None = 0,
+    Balloon = 1,
+    Alert = 2,
+    ChangesBalloon = 3,
+    ChangesAlert = 4,
+};
 
 constexpr NotifyMode notifyModeOf(std::int32_t stored) {
     return static_cast<NotifyMode>(static_cast<std::uint8_t>(stored));

@@ -1,6 +1,7 @@
 #include "notices/refresh_notices.h"
 
 #include "core/deployment.h"
+#include "core/plan_changes.h"
 #include "platform/text.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,15 @@ namespace {
 
 const QString kRefreshHeader = "Aktualisieren erfolgreich";
 const QString kRefreshMessage = "Der Mirvel wurde soeben erfolgreich aktualisiert.";
+const QString kChangedHeader = "Plan geändert";
+
+// What a change notice looks like, from rows of the sample plan.
+QString sampleChange() {
+    PlanChanges changes;
+    changes.added.push_back({{"Di, 15.12.", "3-4", "Physik", "Bauer", "Moser", "Physiksaal"}});
+    changes.gone.push_back({{"Mo, 14.12.", "5", "Englisch", "Gruber", "—", "—", "entfällt"}});
+    return fromBytes(changeNoticeText(changes));
+}
 
 QString welcomeText() {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -27,7 +37,13 @@ QString welcomeText() {
 
 void RefreshNotices::refreshSucceeded() {
     failureTold_ = false;
-    tell(kRefreshHeader, kRefreshMessage, BalloonKind::Information);
+    if (startupFinished_ && (mode_ == NotifyMode::Balloon || mode_ == NotifyMode::Alert))
+        tell(kRefreshHeader, kRefreshMessage, BalloonKind::Information);
+}
+
+void RefreshNotices::planChanged(const QString& whatChanged) {
+    if (mode_ == NotifyMode::ChangesBalloon || mode_ == NotifyMode::ChangesAlert)
+        tell(kChangedHeader, whatChanged, BalloonKind::Information);
 }
 
 void RefreshNotices::refreshFailed(const QString& reason) {
@@ -39,11 +55,9 @@ void RefreshNotices::refreshFailed(const QString& reason) {
 }
 
 bool RefreshNotices::tell(const QString& header, const QString& text, BalloonKind kind) {
-    if (!startupFinished_)
-        return false;
-    if (mode_ == NotifyMode::Balloon)
+    if (mode_ == NotifyMode::Balloon || mode_ == NotifyMode::ChangesBalloon)
         emit balloonWanted(header, text, kind);
-    else if (mode_ == NotifyMode::Alert)
+    else if (mode_ == NotifyMode::Alert || mode_ == NotifyMode::ChangesAlert)
         emit alertWanted(header, text);
     else
         return false;
@@ -65,6 +79,10 @@ void RefreshNotices::tryMode(NotifyMode mode) {
         emit alertWanted("Testnachricht",
                          "Lorem ipsum debitis salutandi vis ei. No delectus forensibus vel. His ex "
                          "assum mediocrem, possit conclusionemque duo an, at posse.");
+    else if (mode == NotifyMode::ChangesBalloon)
+        emit balloonWanted(kChangedHeader, sampleChange(), BalloonKind::None);
+    else if (mode == NotifyMode::ChangesAlert)
+        emit alertWanted(kChangedHeader, sampleChange());
 }
 
 } // namespace mirvel

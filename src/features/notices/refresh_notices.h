@@ -7,8 +7,9 @@
 
 namespace mirvel {
 
-// What the program tells the user outside its window: a refresh, as a
-// balloon at the tray icon or as the alert, as the notification mode says;
+// What the program tells the user outside its window: a refresh, or in the
+// modes for changes only a changed plan, as a balloon at the tray icon or as
+// the alert, as the notification mode says;
 // the welcome of the first start; the test of a mode picked in the options.
 // A failed refresh is told once for a run of failures, not at every tick;
 // the next refresh that works is told as a success again.
@@ -25,6 +26,9 @@ public:
     void startupFinished() { startupFinished_ = true; }
 
     void refreshSucceeded();
+    // In the modes for changes only, the only news of a good refresh. Told
+    // from the first refresh on: it compares with the plan of the last run.
+    void planChanged(const QString& whatChanged);
     // The reason in words, without a full stop.
     void refreshFailed(const QString& reason);
     void welcome();
@@ -36,7 +40,7 @@ signals:
     void alertWanted(const QString& header, const QString& text);
 
 private:
-    // Told as the mode says, once start-up is over; whether it was told.
+    // Told as the mode says; whether it was told.
     bool tell(const QString& header, const QString& text, BalloonKind kind);
 
     NotifyMode mode_ = NotifyMode::None;

@@ -2,11 +2,13 @@
 
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "core/contained_rows.h"
 #include "core/deployment.h"
 #include "core/file_bytes.h"
 #include "core/interval.h"
 #include "core/memory_advice.h"
 #include "core/plan_cache.h"
+#include "core/plan_changes.h"
 #include "core/plan_text.h"
 #include "core/refresh_status.h"
 #include "platform/text.h"
@@ -78,6 +80,11 @@ void PlanRefresher::refreshPlan() {
     }
     // The new plan takes the place of the old one only once it is whole.
     toPlanDocument(fetched.text);
+    // Most refreshes bring the plan before byte for byte; only a plan that
+    // differs is read as rows, and compared.
+    PlanChanges changes;
+    if (!plan_.empty() && fetched.text != plan_)
+        changes = comparePlansContained(plan_, fetched.text).value_or(PlanChanges{});
     plan_.swap(fetched.text);
     fetched.text = std::string();
     if (diagnostics_.pages)
@@ -85,9 +92,16 @@ void PlanRefresher::refreshPlan() {
 
     fetchedAt_ = clock_();
     failing_ = false;
-    emit planDocumentReady(plan_);
+    std::vector<std::size_t> marks;
+    for (const auto* list : {&changes.added, &changes.changed})
+        for (const PlanRow& row : *list)
+            if (row.tagEnd != std::string::npos)
+                marks.push_back(row.tagEnd);
+    emit planDocumentReady(marks.empty() ? plan_ : markRowsForView(plan_, std::move(marks)));
     emit statusChanged({}, fromBytes(trayToolTip(false, fetchedAt_)));
     emit fetchSucceeded();
+    if (!changes.empty())
+        emit planChanged(fromBytes(changeNoticeText(changes)));
     giveBackSpareMemory(plan_);
     storePlanCache({plan_, *fetchedAt_});
     try {

@@ -66,11 +66,16 @@ signals:
     // A look behind the scenes, shown in a box before the refresh goes on.
     void diagnostic(const QString& text);
     // A document to show, before anything else happens: the new plan, or
-    // the error page while there is no plan at all.
+    // the error page while there is no plan at all. The rows that are new
+    // since the plan before are marked in it; the plan itself, saved and
+    // cached, is never marked.
     void planDocumentReady(const std::string& document);
     // The line above the plan (empty: none) and the tray icon's tooltip.
     void statusChanged(const QString& line, const QString& toolTip);
     void fetchSucceeded();
+    // The rows of the new plan differ from those of the plan before it (the
+    // kept plan too): what changed, in words.
+    void planChanged(const QString& whatChanged);
     // The fetch failed; the reason in words, without a full stop.
     void fetchFailed(const QString& reason);
     // The refresh is over without an error; the update check follows it.

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/text.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -81,7 +82,13 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     label(this, "Benachrichtigung:", 128, 56);
     notificationList = new QComboBox(this);
     notificationList->setGeometry(128, 72, 113, 21);
-    notificationList->addItems({"keine", "Sprechblase", "Themebox"});
+    notificationList->addItems({"keine", "Sprechblase", "Themebox", "Sprechblase (nur Änderungen)",
+                                "Themebox (nur Änderungen)"});
+    // The box keeps its designed width; its list and tooltips show the
+    // longer names whole.
+    for (int i = 0; i < notificationList->count(); ++i)
+        notificationList->setItemData(i, notificationList->itemText(i), Qt::ToolTipRole);
+    notificationList->view()->setMinimumWidth(notificationList->view()->sizeHintForColumn(0) + 8);
     label(this, "Autospeichern:", 128, 104);
     autoSaveEdit = edit(this, 128, 120);
     autoSaveButton = editButton(autoSaveEdit, 20, "...");

@@ -73,6 +73,9 @@ void DesktopAlert::showAlert() {
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     move(area.right() + 1 - kWidth, area.bottom() + 1 - kHeight);
     shown_ = colors;
+    // Window lists and screen readers name the alert by what it says.
+    QString said = header_ + ": " + message_;
+    setWindowTitle("Mirvel-Hinweis – " + said.replace('\n', " / "));
     machine_.show();
     messageHot_ = false;
     setWindowOpacity(0.0);

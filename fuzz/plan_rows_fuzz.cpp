@@ -1,0 +1,62 @@
+// The rows of any plan page, what changed, the view's marks and the forms
+// for scripts: nothing crashes, and the rows keep their promises.
+
+#include "check.h"
+#include "core/encoding.h"
+#include "core/plan_changes.h"
+#include "core/plan_export.h"
+#include "core/plan_rows.h"
+#include "core/plan_text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+using namespace mirvel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string document(reinterpret_cast<const char*>(data), size);
+    toPlanDocument(document);
+    const PlanRows plan = readPlanRows(document);
+    const std::string text = asUtf8(document);
+
+    std::vector<std::size_t> marks;
+    for (const PlanRow& row : plan.rows) {
+        if (!plan.columns.empty())
+            MIRVEL_FUZZ_CHECK(row.cells.size() == plan.columns.size());
+        MIRVEL_FUZZ_CHECK(row.cells.size() == plan.rows.front().cells.size());
+        bool anyText = false;
+        for (const std::string& cell : row.cells) {
+            anyText = anyText || !cell.empty();
+            MIRVEL_FUZZ_CHECK(isValidUtf8(cell));
+            MIRVEL_FUZZ_CHECK(cell.empty() || (cell.front() != ' ' && cell.back() != ' '));
+            MIRVEL_FUZZ_CHECK(cell.find("  ") == std::string::npos);
+        }
+        MIRVEL_FUZZ_CHECK(anyText);
+        if (row.tagEnd != std::string::npos) {
+            MIRVEL_FUZZ_CHECK(row.tagEnd >= 3 && row.tagEnd <= text.size());
+            const std::string tag = text.substr(row.tagEnd - 3, 3);
+            MIRVEL_FUZZ_CHECK(tag[0] == '<' && (tag[1] | 0x20) == 't' && (tag[2] | 0x20) == 'r');
+            marks.push_back(row.tagEnd);
+        }
+    }
+
+    MIRVEL_FUZZ_CHECK(comparePlans(plan, plan).empty());
+    const PlanChanges none = comparePlans(PlanRows{plan.columns, {}}, plan);
+    MIRVEL_FUZZ_CHECK(none.added.size() == plan.rows.size() && none.gone.empty());
+    const PlanChanges all = comparePlans(plan, PlanRows{});
+    MIRVEL_FUZZ_CHECK(all.gone.size() == plan.rows.size() && all.added.empty());
+    changeNoticeText(none);
+
+    // Marking rows for the view changes no row.
+    const PlanRows marked = readPlanRows(markRowsForView(document, marks));
+    MIRVEL_FUZZ_CHECK(marked.rows.size() == plan.rows.size());
+    for (std::size_t i = 0; i < plan.rows.size(); ++i)
+        MIRVEL_FUZZ_CHECK(marked.rows[i].cells == plan.rows[i].cells);
+
+    planAsText(plan, 40);
+    planAsJson(plan, 0);
+    planAsCsv(plan);
+    planAsIcs(plan, 1797318720, plan.rows);
+    return 0;
+}

@@ -1,0 +1,153 @@
+#include "print/print_command.h"
+
+#include "config/settings.h"
+#include "core/contained_rows.h"
+#include "core/deployment.h"
+#include "core/plan_cache.h"
+#include "core/plan_changes.h"
+#include "core/plan_export.h"
+#include "core/plan_request.h"
+#include "core/plan_rows.h"
+#include "core/plan_text.h"
+#include "core/refresh_status.h"
+#include "core/release.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace mirvel {
+
+namespace {
+
+std::string formatted(PrintFormat format, const PlanRows& rows, std::time_t fetchedAt,
+                      std::size_t width, const char* emptyText,
+                      const std::vector<PlanRow>& cancelled) {
+    switch (format) {
+    case PrintFormat::Json:
+        return planAsJson(rows, fetchedAt);
+    case PrintFormat::Csv:
+        return planAsCsv(rows);
+    case PrintFormat::Ics:
+        return planAsIcs(rows, fetchedAt, cancelled);
+    case PrintFormat::Text:
+        break;
+    }
+    if (rows.rows.empty())
+        return std::string(emptyText) + "\n";
+    return planAsText(rows, width);
+}
+
+std::size_t terminalWidth() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col)
+        return size.ws_col;
+    if (const char* columns = std::getenv("COLUMNS")) {
+        const long value = std::strtol(columns, nullptr, 10);
+        if (value > 0 && value < 10000)
+            return std::size_t(value);
+    }
+    return 0;
+}
+
+bool writeAll(std::FILE* file, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+}
+
+} // namespace
+
+int printPlan(const PrintRequest& request, const PrintEnvironment& environment, std::string& out,
+              std::string& err) {
+    std::optional<CachedPlan> cached = loadPlanCache();
+    CachedPlan plan;
+    if (request.offline) {
+        if (!cached) {
+            err = "Kein gespeicherter Plan vorhanden: Mirvel hat noch keinen Plan abgerufen.\n";
+            return 1;
+        }
+        plan = std::move(*cached);
+        cached.reset();
+    } else {
+        const std::string service = deploymentSetting(Deployment::PlanService);
+        FetchResult fetched =
+            environment.fetch(planRequest(service, readAccessValues()), FetchLimits{});
+        if (!fetched.ok()) {
+            err = "Der Plan konnte nicht abgerufen werden: " + failureReason(fetched) + ".\n";
+            return 1;
+        }
+        toPlanDocument(fetched.text);
+        plan = {std::move(fetched.text), environment.clock()};
+        storePlanCache(plan);
+    }
+
+    const std::optional<PlanRows> read = readPlanRowsContained(plan.document);
+    if (!read) {
+        err = "Der Plan konnte nicht gelesen werden: Er ist zu groß oder zu tief "
+              "verschachtelt.\n";
+        return 1;
+    }
+    const PlanRows& rows = *read;
+    if (!request.changesOnly) {
+        out = formatted(request.format, rows, plan.fetchedAt, environment.width,
+                        "Keine Supplierungen gefunden...", {});
+        return 0;
+    }
+    // Without a cached plan (or one that cannot be read) every row is new.
+    PlanRows before;
+    if (cached)
+        before = readPlanRowsContained(cached->document).value_or(PlanRows{});
+    const PlanChanges changes = comparePlans(before, rows);
+    if (request.format == PrintFormat::Ics) {
+        PlanRows current{rows.columns, changes.added};
+        current.rows.insert(current.rows.end(), changes.changed.begin(), changes.changed.end());
+        std::vector<PlanRow> cancelled = changes.gone;
+        cancelled.insert(cancelled.end(), changes.replaced.begin(), changes.replaced.end());
+        out = planAsIcs(current, plan.fetchedAt, cancelled);
+        return 0;
+    }
+    out = formatted(request.format, changesAsRows(changes, rows.columns), plan.fetchedAt,
+                    environment.width, "Keine Änderungen.", {});
+    return 0;
+}
+
+std::optional<int> runCommandLine(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const CommandLine line = parseCommandLine(arguments);
+    const std::string name =
+        argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("mirvel");
+    switch (line.action) {
+    case CommandLine::Action::RunProgram:
+        return std::nullopt;
+    case CommandLine::Action::Help:
+        return writeAll(stdout, commandLineHelp(name)) ? 0 : 1;
+    case CommandLine::Action::Version:
+        return writeAll(stdout, "Mirvel " + std::to_string(kOwnRelease) + "\n") ? 0 : 1;
+    case CommandLine::Action::UsageError:
+        writeAll(stderr, name + ": " + line.error + ".\nMehr mit: " + name + " --help\n");
+        return 2;
+    case CommandLine::Action::Print:
+        break;
+    }
+    PrintEnvironment environment;
+    environment.width = terminalWidth();
+    std::string out;
+    std::string err;
+    int code = 1;
+    try {
+        code = printPlan(line.print, environment, out, err);
+    } catch (const std::exception& error) {
+        err = std::string(error.what()) + ".\n";
+        code = 1;
+    }
+    if (!err.empty())
+        writeAll(stderr, err);
+    if (!out.empty() && !writeAll(stdout, out)) {
+        writeAll(stderr, "Der Plan konnte nicht ausgegeben werden.\n");
+        return 1;
+    }
+    return code;
+}
+
+} // namespace mirvel

@@ -1,0 +1,197 @@
+#include "core/contained_rows.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace mirvel {
+
+namespace {
+
+void putNumber(std::string& out, std::uint64_t n) {
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+}
+
+void putText(std::string& out, const std::string& text) {
+    putNumber(out, text.size());
+    out += text;
+}
+
+void putTexts(std::string& out, const std::vector<std::string>& texts) {
+    putNumber(out, texts.size());
+    for (const std::string& t : texts)
+        putText(out, t);
+}
+
+void putRows(std::string& out, const std::vector<PlanRow>& rows) {
+    putNumber(out, rows.size());
+    for (const PlanRow& row : rows) {
+        putNumber(out, row.tagEnd);
+        putTexts(out, row.cells);
+    }
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    bool number(std::uint64_t& n) {
+        if (bytes_.size() < sizeof n)
+            return false;
+        std::memcpy(&n, bytes_.data(), sizeof n);
+        bytes_.remove_prefix(sizeof n);
+        return true;
+    }
+    bool text(std::string& t) {
+        std::uint64_t size = 0;
+        if (!number(size) || size > bytes_.size())
+            return false;
+        t.assign(bytes_.substr(0, size));
+        bytes_.remove_prefix(size);
+        return true;
+    }
+    bool texts(std::vector<std::string>& ts) {
+        std::uint64_t count = 0;
+        if (!number(count) || count > bytes_.size())
+            return false;
+        ts.resize(count);
+        for (std::string& t : ts)
+            if (!text(t))
+                return false;
+        return true;
+    }
+    bool rows(std::vector<PlanRow>& rs) {
+        std::uint64_t count = 0;
+        if (!number(count) || count > bytes_.size())
+            return false;
+        rs.resize(count);
+        for (PlanRow& row : rs) {
+            std::uint64_t tagEnd = 0;
+            if (!number(tagEnd) || !texts(row.cells))
+                return false;
+            row.tagEnd = std::size_t(tagEnd);
+        }
+        return true;
+    }
+    bool done() const { return bytes_.empty(); }
+
+private:
+    std::string_view bytes_;
+};
+
+// Runs `work` in a child process and gives what it wrote, when the child
+// ended well within the limit.
+template <class Work>
+std::optional<std::string> inChild(std::chrono::milliseconds limit, Work work) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        // Only the parse and the write: no handler, no destructor of the
+        // program runs here.
+        ::close(pipeEnds[0]);
+        const bool ok = writeAll(pipeEnds[1], work());
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string bytes;
+    bool whole = false;
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p{pipeEnds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::min<std::int64_t>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole = n == 0;
+            break;
+        }
+        bytes.append(buffer, std::size_t(n));
+    }
+    ::close(pipeEnds[0]);
+    if (!whole)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+std::optional<PlanRows> readPlanRowsContained(std::string_view document,
+                                              std::chrono::milliseconds limit) {
+    if (document.size() > kMaxRowsDocument)
+        return std::nullopt;
+    const auto bytes = inChild(limit, [&] {
+        const PlanRows rows = readPlanRows(document);
+        std::string out;
+        putTexts(out, rows.columns);
+        putRows(out, rows.rows);
+        return out;
+    });
+    if (!bytes)
+        return std::nullopt;
+    Reader in(*bytes);
+    PlanRows rows;
+    if (!in.texts(rows.columns) || !in.rows(rows.rows) || !in.done())
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<PlanChanges> comparePlansContained(std::string_view before, std::string_view after,
+                                                 std::chrono::milliseconds limit) {
+    if (before.size() > kMaxRowsDocument || after.size() > kMaxRowsDocument)
+        return std::nullopt;
+    const auto bytes = inChild(limit, [&] {
+        const PlanChanges changes = comparePlans(readPlanRows(before), readPlanRows(after));
+        std::string out;
+        for (const auto* rows :
+             {&changes.added, &changes.changed, &changes.gone, &changes.replaced})
+            putRows(out, *rows);
+        return out;
+    });
+    if (!bytes)
+        return std::nullopt;
+    Reader in(*bytes);
+    PlanChanges changes;
+    if (!in.rows(changes.added) || !in.rows(changes.changed) || !in.rows(changes.gone) ||
+        !in.rows(changes.replaced) || !in.done())
+        return std::nullopt;
+    return changes;
+}
+
+} // namespace mirvel

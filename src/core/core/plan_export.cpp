@@ -1,0 +1,413 @@
+#include "core/plan_export.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace mirvel {
+
+namespace {
+
+// Characters on the screen: every UTF-8 sequence counts one.
+std::size_t displayWidth(std::string_view text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The first `width` characters, the last of them "…" when some were left.
+std::string cutTo(const std::string& text, std::size_t width) {
+    if (displayWidth(text) <= width)
+        return text;
+    if (width == 0)
+        return {};
+    std::size_t kept = 0;
+    std::size_t bytes = 0;
+    while (bytes < text.size()) {
+        std::size_t next = bytes + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
+        if (kept + 1 == width)
+            break;
+        ++kept;
+        bytes = next;
+    }
+    return text.substr(0, bytes) + "…";
+}
+
+void appendPadded(std::string& line, const std::string& text, std::size_t width) {
+    line += text;
+    line.append(width - std::min(width, displayWidth(text)), ' ');
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendJsonList(std::string& out, const std::vector<std::string>& texts) {
+    out += '[';
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i)
+            out += ", ";
+        appendJsonString(out, texts[i]);
+    }
+    out += ']';
+}
+
+void appendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            out += ',';
+        const std::string& f = fields[i];
+        if (f.find_first_of(",\"\r\n") == std::string::npos) {
+            out += f;
+            continue;
+        }
+        out += '"';
+        for (char c : f) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    out += "\r\n";
+}
+
+std::string localIsoTime(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    std::string out = text;
+    // ISO 8601 as most readers take it: +01:00, not +0100.
+    if (out.size() >= 5)
+        out.insert(out.size() - 2, ":");
+    return out;
+}
+
+struct Date {
+    int year;
+    int month;
+    int day;
+};
+
+bool leap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysIn(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap(year) ? 29 : kDays[month - 1];
+}
+
+// Days since 1970-01-01 (proleptic Gregorian).
+std::int64_t dayNumber(const Date& d) {
+    const int y = d.month <= 2 ? d.year - 1 : d.year;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = unsigned((153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1);
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return std::int64_t(era) * 146097 + std::int64_t(doe) - 719468;
+}
+
+int digitsAt(std::string_view text, std::size_t& i, int most) {
+    int value = 0;
+    int count = 0;
+    while (i < text.size() && count < most && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + (text[i++] - '0');
+        ++count;
+    }
+    return count ? value : -1;
+}
+
+// "15.12.", "15.12.2026" or "15.12.26" anywhere in the text.
+std::optional<Date> dateIn(std::string_view text, const std::tm& fetched) {
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        if (text[start] < '0' || text[start] > '9' ||
+            (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9'))
+            continue;
+        std::size_t i = start;
+        const int day = digitsAt(text, i, 2);
+        if (i >= text.size() || text[i] != '.')
+            continue;
+        ++i;
+        const int month = digitsAt(text, i, 2);
+        if (month < 1 || month > 12 || day < 1 || i >= text.size() || text[i] != '.')
+            continue;
+        ++i;
+        const std::size_t yearStart = i;
+        int year = digitsAt(text, i, 4);
+        if (year >= 0 && i - yearStart == 2)
+            year += 2000;
+        else if (year >= 0 && i - yearStart != 4)
+            continue;
+        if (year < 0) {
+            // The year nearest the fetch: a plan in December shows January.
+            const Date now{fetched.tm_year + 1900, fetched.tm_mon + 1, fetched.tm_mday};
+            std::optional<Date> best;
+            for (int y = now.year - 1; y <= now.year + 1; ++y) {
+                if (day > daysIn(y, month))
+                    continue;
+                const Date candidate{y, month, day};
+                if (!best || std::llabs(dayNumber(candidate) - dayNumber(now)) <
+                                 std::llabs(dayNumber(*best) - dayNumber(now)))
+                    best = candidate;
+            }
+            if (best)
+                return best;
+            continue;
+        }
+        if (day <= daysIn(year, month))
+            return Date{year, month, day};
+    }
+    return std::nullopt;
+}
+
+std::string icsText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\' || c == ';' || c == ',')
+            out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '\r')
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+// Lines of at most 75 octets, continued with a space; never inside a UTF-8
+// sequence.
+void appendIcsLine(std::string& out, std::string_view line) {
+    std::size_t octets = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+        if (starts && octets >= 72) {
+            out += "\r\n ";
+            octets = 1;
+        }
+        out += line[i];
+        ++octets;
+    }
+    out += "\r\n";
+}
+
+std::uint64_t fnv1a(std::string_view text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string stamp(const char* format, std::time_t t) {
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, format, &utc);
+    return text;
+}
+
+void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, const std::tm& fetched,
+                 const std::string& dtstamp, bool cancelled) {
+    const KeyColumns key = keyColumnsOf(plan.columns);
+    std::optional<Date> date;
+    if (key.date < row.cells.size())
+        date = dateIn(row.cells[key.date], fetched);
+    for (std::size_t i = 0; !date && i < row.cells.size(); ++i)
+        date = dateIn(row.cells[i], fetched);
+    if (!date)
+        return;
+    PlanRow rest = row;
+    if (key.date < rest.cells.size() && dateIn(rest.cells[key.date], fetched))
+        rest.cells.erase(rest.cells.begin() + std::ptrdiff_t(key.date));
+    std::string description;
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        if (row.cells[i].empty())
+            continue;
+        if (!description.empty())
+            description += '\n';
+        if (i < plan.columns.size() && !plan.columns[i].empty())
+            description += plan.columns[i] + ": ";
+        description += row.cells[i];
+    }
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d%02d%02d", date->year, date->month, date->day);
+    const std::int64_t next = dayNumber(*date) + 1;
+    std::string all;
+    for (const std::string& c : row.cells)
+        all += c + '\x1f';
+    char uid[64];
+    std::snprintf(uid, sizeof uid, "%s-%016llx@mirvel", day,
+                  static_cast<unsigned long long>(fnv1a(all)));
+    out += "BEGIN:VEVENT\r\n";
+    appendIcsLine(out, std::string("UID:") + uid);
+    appendIcsLine(out, "DTSTAMP:" + dtstamp);
+    appendIcsLine(out, std::string("DTSTART;VALUE=DATE:") + day);
+    appendIcsLine(out, "DTEND;VALUE=DATE:" + stamp("%Y%m%d", std::time_t(next * 86400)));
+    appendIcsLine(out, "SUMMARY:" + icsText(rowSummary(rest)));
+    appendIcsLine(out, "DESCRIPTION:" + icsText(description));
+    if (cancelled)
+        out += "STATUS:CANCELLED\r\n";
+    out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+}
+
+} // namespace
+
+std::string planAsText(const PlanRows& plan, std::size_t width) {
+    std::size_t count = plan.columns.size();
+    for (const PlanRow& row : plan.rows)
+        count = std::max(count, row.cells.size());
+    if (count == 0)
+        return {};
+    std::vector<std::size_t> widths(count, 1);
+    auto measure = [&](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            widths[i] = std::max(widths[i], displayWidth(cells[i]));
+    };
+    measure(plan.columns);
+    for (const PlanRow& row : plan.rows)
+        measure(row.cells);
+    constexpr std::size_t kGap = 2;
+    auto total = [&] {
+        std::size_t sum = kGap * (count - 1);
+        for (std::size_t w : widths)
+            sum += w;
+        return sum;
+    };
+    // The widest column gives way first: short ones (dates, periods, rooms)
+    // stay whole while the long texts can give, then all down to a few
+    // characters.
+    for (std::size_t floor : {12, 3}) {
+        while (width > 0 && total() > width) {
+            auto widest = std::max_element(widths.begin(), widths.end());
+            if (*widest <= floor)
+                break;
+            --*widest;
+        }
+    }
+    std::string out;
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string cell = i < cells.size() ? cutTo(cells[i], widths[i]) : std::string();
+            if (i + 1 < count) {
+                appendPadded(text, cell, widths[i]);
+                text.append(kGap, ' ');
+            } else {
+                text += cell;
+            }
+        }
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        out += text;
+        out += '\n';
+    };
+    if (!plan.columns.empty()) {
+        line(plan.columns);
+        std::string rule;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i)
+                rule.append(kGap, ' ');
+            rule.append(widths[i], '-');
+        }
+        out += rule + '\n';
+    }
+    for (const PlanRow& row : plan.rows)
+        line(row.cells);
+    return out;
+}
+
+std::string planAsJson(const PlanRows& plan, std::time_t fetchedAt) {
+    std::string out = "{\n  \"fetched\": ";
+    appendJsonString(out, localIsoTime(fetchedAt));
+    out += ",\n  \"columns\": ";
+    appendJsonList(out, plan.columns);
+    out += ",\n  \"rows\": [";
+    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+        out += i ? ",\n    " : "\n    ";
+        appendJsonList(out, plan.rows[i].cells);
+    }
+    out += plan.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+std::string planAsCsv(const PlanRows& plan) {
+    std::string out;
+    if (!plan.columns.empty())
+        appendCsvRecord(out, plan.columns);
+    for (const PlanRow& row : plan.rows)
+        appendCsvRecord(out, row.cells);
+    return out;
+}
+
+std::string planAsIcs(const PlanRows& plan, std::time_t fetchedAt,
+                      const std::vector<PlanRow>& cancelled) {
+    std::tm fetched{};
+    localtime_r(&fetchedAt, &fetched);
+    const std::string dtstamp = stamp("%Y%m%dT%H%M%SZ", fetchedAt);
+    std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Mirvel//Plan//DE\r\n"
+                      "CALSCALE:GREGORIAN\r\n";
+    for (const PlanRow& row : plan.rows)
+        appendEvent(out, plan, row, fetched, dtstamp, false);
+    for (const PlanRow& row : cancelled)
+        appendEvent(out, plan, row, fetched, dtstamp, true);
+    out += "END:VCALENDAR\r\n";
+    return out;
+}
+
+PlanRows changesAsRows(const PlanChanges& changes, const std::vector<std::string>& columns) {
+    PlanRows out;
+    if (!columns.empty()) {
+        out.columns.push_back("Änderung");
+        out.columns.insert(out.columns.end(), columns.begin(), columns.end());
+    }
+    auto add = [&](const char* kind, const std::vector<PlanRow>& rows) {
+        for (const PlanRow& row : rows) {
+            PlanRow r;
+            r.cells.push_back(kind);
+            r.cells.insert(r.cells.end(), row.cells.begin(), row.cells.end());
+            out.rows.push_back(std::move(r));
+        }
+    };
+    add("neu", changes.added);
+    add("geändert", changes.changed);
+    add("entfällt nicht mehr", changes.gone);
+    return out;
+}
+
+} // namespace mirvel

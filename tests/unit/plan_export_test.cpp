@@ -1,0 +1,139 @@
+#include "core/plan_export.h"
+
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+PlanRows plan(std::vector<std::vector<std::string>> rows, std::vector<std::string> columns) {
+    PlanRows out;
+    out.columns = std::move(columns);
+    for (auto& cells : rows)
+        out.rows.push_back({std::move(cells)});
+    return out;
+}
+
+// 2026-12-15 07:12 UTC.
+constexpr std::time_t kFetched = 1797318720;
+
+class PlanExport : public testing::Test {
+protected:
+    void SetUp() override {
+        oldTz_ = std::getenv("TZ") ? std::getenv("TZ") : "";
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    void TearDown() override {
+        ::setenv("TZ", oldTz_.c_str(), 1);
+        ::tzset();
+    }
+    std::string oldTz_;
+};
+
+TEST_F(PlanExport, TextIsAlignedUnderItsColumns) {
+    const PlanRows p =
+        plan({{"Mo, 14.12.", "2", "Mathematik"}, {"Di", "3-4", "Ö"}}, {"Datum", "Std.", "Fach"});
+    EXPECT_EQ(planAsText(p, 0), "Datum       Std.  Fach\n"
+                                "----------  ----  ----------\n"
+                                "Mo, 14.12.  2     Mathematik\n"
+                                "Di          3-4   Ö\n");
+}
+
+TEST_F(PlanExport, TextFitsTheWidthByCuttingTheWidestColumn) {
+    const PlanRows p = plan({{"Mo", "Laborübung in Gruppen im Physiksaal"}}, {"Tag", "Bemerkung"});
+    const std::string text = planAsText(p, 20);
+    EXPECT_EQ(text, "Tag  Bemerkung\n"
+                    "---  ---------------\n"
+                    "Mo   Laborübung in …\n");
+}
+
+TEST_F(PlanExport, JsonHasTheFetchTimeColumnsAndRows) {
+    const PlanRows p = plan({{"Mo", "a \"b\"\\\n"}}, {"Tag", "Text"});
+    EXPECT_EQ(planAsJson(p, kFetched), "{\n"
+                                       "  \"fetched\": \"2026-12-15T07:12:00+00:00\",\n"
+                                       "  \"columns\": [\"Tag\", \"Text\"],\n"
+                                       "  \"rows\": [\n"
+                                       "    [\"Mo\", \"a \\\"b\\\"\\\\\\n\"]\n"
+                                       "  ]\n"
+                                       "}\n");
+    EXPECT_EQ(planAsJson(PlanRows{}, kFetched),
+              "{\n  \"fetched\": \"2026-12-15T07:12:00+00:00\",\n  \"columns\": [],\n"
+              "  \"rows\": []\n}\n");
+}
+
+TEST_F(PlanExport, CsvQuotesWhatNeedsIt) {
+    const PlanRows p =
+        plan({{"Mo, 14.12.", "sagt \"nein\"", "a\nb", "plain"}}, {"A", "B", "C", "D"});
+    EXPECT_EQ(planAsCsv(p), "A,B,C,D\r\n\"Mo, 14.12.\",\"sagt \"\"nein\"\"\",\"a\nb\",plain\r\n");
+}
+
+TEST_F(PlanExport, IcsHasAnAllDayEventPerDatedRow) {
+    const PlanRows p = plan({{"Di, 15.12.", "3-4", "Physik"},
+                             {"Mo, 4.1.", "1", "Deutsch"},
+                             {"ohne Datum", "2", "Englisch"},
+                             {"31.12.2027", "5", "Sport"}},
+                            {"Datum", "Std.", "Fach"});
+    const std::string ics = planAsIcs(p, kFetched);
+    EXPECT_EQ(ics.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", 0), 0u);
+    EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = ics.find(what); at != std::string::npos; at = ics.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("BEGIN:VEVENT"), 3u) << ics;
+    EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20261215\r\nDTEND;VALUE=DATE:20261216\r\n"),
+              std::string::npos);
+    // January in a December plan is next year's.
+    EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20270104\r\nDTEND;VALUE=DATE:20270105\r\n"),
+              std::string::npos);
+    EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20271231\r\nDTEND;VALUE=DATE:20280101\r\n"),
+              std::string::npos);
+    EXPECT_NE(ics.find("SUMMARY:3-4\\, Physik\r\n"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("DTSTAMP:20261215T071200Z\r\n"), std::string::npos);
+    EXPECT_EQ(ics.find("\n\n"), std::string::npos);
+    EXPECT_EQ(count("\n"), count("\r\n")) << "every line ends with CR LF";
+}
+
+TEST_F(PlanExport, IcsFoldsLongLinesOutsideCharacters) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "ü";
+    const std::string ics = planAsIcs(plan({{"15.12.", text}}, {}), kFetched);
+    std::size_t start = 0;
+    for (std::size_t end = ics.find("\r\n"); end != std::string::npos;
+         start = end + 2, end = ics.find("\r\n", start)) {
+        EXPECT_LE(end - start, 75u);
+        if (end + 2 < ics.size() && ics[end + 2] == ' ') {
+            EXPECT_NE(static_cast<unsigned char>(ics[end + 3]) & 0xC0, 0x80u)
+                << "a continuation starts with a whole character";
+        }
+    }
+}
+
+TEST_F(PlanExport, CancelledRowsKeepTheirEventsIdentity) {
+    const PlanRows p = plan({{"15.12.", "Physik"}}, {"Datum", "Fach"});
+    const std::string first = planAsIcs(p, kFetched);
+    const std::string cancelled = planAsIcs(plan({}, {"Datum", "Fach"}), kFetched + 60, p.rows);
+    const auto uid = [](const std::string& ics) {
+        const std::size_t at = ics.find("UID:");
+        return ics.substr(at, ics.find("\r\n", at) - at);
+    };
+    EXPECT_EQ(uid(first), uid(cancelled));
+    EXPECT_NE(cancelled.find("STATUS:CANCELLED"), std::string::npos);
+}
+
+TEST_F(PlanExport, ChangesAsRowsSayWhatChanged) {
+    PlanChanges c;
+    c.added.push_back({{"Mo", "1"}});
+    c.gone.push_back({{"Di", "2"}});
+    const PlanRows rows = changesAsRows(c, {"Tag", "Std."});
+    EXPECT_EQ(rows.columns, (std::vector<std::string>{"Änderung", "Tag", "Std."}));
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[0].cells, (std::vector<std::string>{"neu", "Mo", "1"}));
+    EXPECT_EQ(rows.rows[1].cells, (std::vector<std::string>{"entfällt nicht mehr", "Di", "2"}));
+}
+
+} // namespace
+} // namespace mirvel

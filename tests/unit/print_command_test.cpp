@@ -1,0 +1,158 @@
+#include "core/command_line.h"
+#include "core/plan_cache.h"
+#include "core/plan_text.h"
+#include "features/fake_fetch.h"
+#include "print/print_command.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace mirvel {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct ArgumentsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Action action;
+    PrintFormat format = PrintFormat::Text;
+    bool offline = false;
+    bool changesOnly = false;
+};
+
+void PrintTo(const ArgumentsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandLineOf : public testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(CommandLineOf, Arguments) {
+    const ArgumentsCase& c = GetParam();
+    const CommandLine line = parseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.error.empty(), c.action != Action::UsageError);
+    if (c.action == Action::Print) {
+        EXPECT_EQ(line.print.format, c.format);
+        EXPECT_EQ(line.print.offline, c.offline);
+        EXPECT_EQ(line.print.changesOnly, c.changesOnly);
+    }
+}
+
+const ArgumentsCase kArgumentsCases[] = {
+    {"none", {}, Action::RunProgram},
+    {"debug_stays_the_programs", {"-debug", "full"}, Action::RunProgram},
+    {"unknown_first_is_the_programs", {"--whatever"}, Action::RunProgram},
+    {"print_alone", {"--print"}, Action::Print},
+    {"format_apart", {"--print", "--format", "json"}, Action::Print, PrintFormat::Json},
+    {"format_joined",
+     {"--print", "--format=ics", "--offline"},
+     Action::Print,
+     PrintFormat::Ics,
+     true},
+    {"changes_csv",
+     {"--print", "--changes", "--format", "csv"},
+     Action::Print,
+     PrintFormat::Csv,
+     false,
+     true},
+    {"help", {"--help"}, Action::Help},
+    {"help_short", {"-h"}, Action::Help},
+    {"help_after_print", {"--print", "--help"}, Action::Help},
+    {"version", {"--version"}, Action::Version},
+    {"unknown_format", {"--print", "--format", "xml"}, Action::UsageError},
+    {"format_without_name", {"--print", "--format"}, Action::UsageError},
+    {"unknown_option", {"--print", "--verbose"}, Action::UsageError},
+    {"offline_changes", {"--print", "--offline", "--changes"}, Action::UsageError},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, CommandLineOf, testing::ValuesIn(kArgumentsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineHelp, NamesEveryOption) {
+    const std::string help = commandLineHelp("mirvel");
+    for (const char* option : {"--print", "--format", "text", "json", "csv", "ics", "--offline",
+                               "--changes", "--help", "--version", "-debug"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+std::string page(const std::string& rows) {
+    return "<html>" + std::string(kBeginMarker) +
+           "<table><tr><th>Datum</th><th>Std.</th><th>Fach</th></tr>" + rows + "</table>" +
+           std::string(kEndMarker) + "</html>";
+}
+
+const std::string kMonday = "<tr><td>Mo, 14.12.</td><td>2</td><td>Mathematik</td></tr>";
+const std::string kTuesday = "<tr><td>Di, 15.12.</td><td>3-4</td><td>Physik</td></tr>";
+
+struct PrintPlan : testing::Test {
+    test::FeatureEnvironment environment;
+    test::FakeFetch fetch{test::answered(page(kMonday)), {}};
+    PrintEnvironment print{fetch.function(), [] { return std::time_t(1797318720); }, 0};
+    std::string out;
+    std::string err;
+
+    int run(PrintRequest request) {
+        out.clear();
+        err.clear();
+        return printPlan(request, print, out, err);
+    }
+};
+
+TEST_F(PrintPlan, FetchesPrintsAndCachesWithoutTouchingTheConfiguration) {
+    environment.store("[access]\nschool=123\nclass=4b\n");
+    const auto before = std::filesystem::last_write_time(environment.dir / "mirvel.ini");
+    ASSERT_EQ(run({PrintFormat::Csv}), 0) << err;
+    EXPECT_EQ(out, "Datum,Std.,Fach\r\n\"Mo, 14.12.\",2,Mathematik\r\n");
+    EXPECT_TRUE(err.empty());
+    ASSERT_EQ(fetch.calls.size(), 1u);
+    EXPECT_NE(fetch.calls[0].url.find("4b"), std::string::npos) << fetch.calls[0].url;
+    ASSERT_TRUE(loadPlanCache());
+    EXPECT_EQ(loadPlanCache()->fetchedAt, 1797318720);
+    EXPECT_EQ(std::filesystem::last_write_time(environment.dir / "mirvel.ini"), before);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(environment.dir.path()))
+        files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"cache", "mirvel.ini"}));
+}
+
+TEST_F(PrintPlan, AFailedFetchPrintsNothingAndSaysWhy) {
+    fetch.answer = {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"};
+    EXPECT_EQ(run({}), 1);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(err.rfind("Der Plan konnte nicht abgerufen werden: ", 0), 0u) << err;
+    EXPECT_NE(err.find("Verbindung abgelehnt"), std::string::npos) << err;
+    EXPECT_FALSE(loadPlanCache());
+}
+
+TEST_F(PrintPlan, OfflineTakesTheCachedPlanOrSaysThereIsNone) {
+    EXPECT_EQ(run({PrintFormat::Text, true}), 1);
+    EXPECT_NE(err.find("Kein gespeicherter Plan"), std::string::npos);
+    ASSERT_EQ(run({}), 0);
+    fetch.answer = {"", FetchFailure::NoConnection, 0, ""};
+    ASSERT_EQ(run({PrintFormat::Json, true}), 0) << err;
+    EXPECT_NE(out.find("\"fetched\": \"2026-12-1"), std::string::npos) << out;
+    EXPECT_NE(out.find("[\"Mo, 14.12.\", \"2\", \"Mathematik\"]"), std::string::npos) << out;
+    EXPECT_EQ(fetch.calls.size(), 1u) << "offline fetches nothing";
+}
+
+TEST_F(PrintPlan, ChangesAgainstTheCachedPlan) {
+    ASSERT_EQ(run({}), 0);
+    fetch.answer = test::answered(page(kMonday + kTuesday));
+    ASSERT_EQ(run({PrintFormat::Text, false, true}), 0) << err;
+    EXPECT_EQ(out, "Änderung  Datum       Std.  Fach\n"
+                   "--------  ----------  ----  ------\n"
+                   "neu       Di, 15.12.  3-4   Physik\n");
+    ASSERT_EQ(run({PrintFormat::Text, false, true}), 0);
+    EXPECT_EQ(out, "Keine Änderungen.\n") << "the last fetch was cached";
+}
+
+TEST_F(PrintPlan, AnEmptyPlanIsAPlan) {
+    fetch.answer = test::answered("<html><body>nichts</body></html>");
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(out, "Keine Supplierungen gefunden...\n");
+}
+
+} // namespace
+} // namespace mirvel
