@@ -12,6 +12,8 @@ trap 'rm -f "$log"' EXIT
 {
     build/bench/mirvel-bench-pipeline
     echo
+    build/bench/mirvel-bench-rows
+    echo
     build/bench/mirvel-bench-fetch
     echo
     build/bench/mirvel-bench-memory 2>/dev/null
