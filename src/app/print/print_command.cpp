@@ -23,15 +23,14 @@ namespace mirvel {
 namespace {
 
 std::string formatted(PrintFormat format, const PlanRows& rows, std::time_t fetchedAt,
-                      std::size_t width, const char* emptyText,
-                      const std::vector<PlanRow>& cancelled) {
+                      std::size_t width, const char* emptyText) {
     switch (format) {
     case PrintFormat::Json:
         return planAsJson(rows, fetchedAt);
     case PrintFormat::Csv:
         return planAsCsv(rows);
     case PrintFormat::Ics:
-        return planAsIcs(rows, fetchedAt, cancelled);
+        return planAsIcs(rows, fetchedAt);
     case PrintFormat::Text:
         break;
     }
@@ -91,7 +90,7 @@ int printPlan(const PrintRequest& request, const PrintEnvironment& environment, 
     const PlanRows& rows = *read;
     if (!request.changesOnly) {
         out = formatted(request.format, rows, plan.fetchedAt, environment.width,
-                        "Keine Supplierungen gefunden...", {});
+                        "Keine Supplierungen gefunden...");
         return 0;
     }
     // Without a cached plan (or one that cannot be read) every row is new.
@@ -108,7 +107,7 @@ int printPlan(const PrintRequest& request, const PrintEnvironment& environment, 
         return 0;
     }
     out = formatted(request.format, changesAsRows(changes, rows.columns), plan.fetchedAt,
-                    environment.width, "Keine Änderungen.", {});
+                    environment.width, "Keine Änderungen.");
     return 0;
 }
 

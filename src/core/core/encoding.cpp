@@ -37,6 +37,14 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
 std::string asUtf8(std::string_view bytes) {
     if (isValidUtf8(bytes))
         return std::string(bytes);

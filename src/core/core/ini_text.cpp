@@ -1,5 +1,7 @@
 #include "core/ini_text.h"
 
+#include "core/encoding.h"
+
 namespace mirvel {
 
 namespace {
@@ -133,14 +135,6 @@ std::string valueAsRead(std::string_view value) {
     return std::string(value.substr(0, kIniValueLimit));
 }
 
-std::string lowerCase(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 std::string_view lineBreakOf(std::string_view file) {
     std::size_t pos = file.find_first_of("\r\n");
     if (pos == std::string_view::npos)
@@ -177,19 +171,19 @@ IniValues::IniValues(std::string_view file) {
         const std::string_view text = textOf(file, line);
         if (auto name = sectionName(text)) {
             // Only the first section of a name counts.
-            auto [it, added] = sections_.try_emplace(lowerCase(*name));
+            auto [it, added] = sections_.try_emplace(asciiLower(*name));
             current = added ? &it->second : nullptr;
         } else if (auto entry = entryOf(text); entry && current) {
-            current->try_emplace(lowerCase(entry->key), valueAsRead(entry->value));
+            current->try_emplace(asciiLower(entry->key), valueAsRead(entry->value));
         }
     }
 }
 
 std::optional<std::string> IniValues::find(std::string_view section, std::string_view key) const {
-    auto s = sections_.find(lowerCase(section));
+    auto s = sections_.find(asciiLower(section));
     if (s == sections_.end())
         return std::nullopt;
-    auto k = s->second.find(lowerCase(key));
+    auto k = s->second.find(asciiLower(key));
     if (k == s->second.end())
         return std::nullopt;
     return k->second;

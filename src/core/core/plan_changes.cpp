@@ -10,16 +10,8 @@ namespace mirvel {
 
 namespace {
 
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 bool namedOneOf(const std::string& column, std::initializer_list<std::string_view> names) {
-    std::string name = lowerAscii(column);
+    std::string name = asciiLower(column);
     while (!name.empty() && (name.back() == '.' || name.back() == ':'))
         name.pop_back();
     return std::find(names.begin(), names.end(), name) != names.end();

@@ -1,8 +1,10 @@
 #include "core/plan_export.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace mirvel {

@@ -1,5 +1,7 @@
 #include "core/plan_request.h"
 
+#include "core/encoding.h"
+
 namespace mirvel {
 
 namespace {
@@ -17,14 +19,6 @@ std::string request(std::string_view service, const AccessValues& a, std::string
     url += pwd;
     url += "&find=" + percentEncode(a.schoolClass);
     return url;
-}
-
-std::string asciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 } // namespace

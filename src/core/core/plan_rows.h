@@ -13,8 +13,6 @@ struct PlanRow {
     // Just after the row's "<tr" in the document as read (in UTF-8, see
     // readPlanRows); npos when the markup left the row's tag out.
     std::size_t tagEnd = std::string::npos;
-
-    bool operator==(const PlanRow& other) const { return cells == other.cells; }
 };
 
 // The rows of a plan document's tables. The columns are the texts of the
