@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-webengine-dev qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-webengine-dev qt6-svg-dev libgl-dev qt6-translations-l10n
     libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev libgumbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2

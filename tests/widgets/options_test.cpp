@@ -9,8 +9,12 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace mirvel {
 namespace {
@@ -222,6 +226,73 @@ TEST_F(Options, RefusedWriteStopsTheSaveAtItsKey) {
     EXPECT_EQ(program->notices().mode(), NotifyMode::None);
     EXPECT_EQ(requests.size(), before) << "no refresh";
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(Options, RestoringTheMinimisedDialogKeepsWhatWasTyped) {
+    OptionsDialog& dialog = open("[access]\nclass=4a\n[prefs]\nopens=0\n");
+    dialog.classEdit->setText("getippt");
+    const QPoint place = dialog.pos() + QPoint(30, 20);
+    dialog.move(place);
+    // What the window system sends when the user restores the dialog.
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(&dialog, &restored);
+    EXPECT_EQ(dialog.classEdit->text(), "getippt");
+    EXPECT_EQ(dialog.pos(), place);
+}
+
+TEST_F(Options, OptionenBringsBackAMinimisedDialogAsItWas) {
+    OptionsDialog& dialog = open();
+    dialog.classEdit->setText("getippt");
+    dialog.setWindowState(Qt::WindowMinimized);
+    window->items().options->trigger();
+    EXPECT_FALSE(dialog.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.classEdit->text(), "getippt");
+}
+
+TEST_F(Options, KeepsItsDesignedFontAtALargerDesktopFont) {
+    const QFont desktop = QApplication::font();
+    QFont large = desktop;
+    large.setPointSize(11);
+    QApplication::setFont(large);
+    OptionsDialog& dialog = open();
+    QApplication::setFont(desktop);
+    EXPECT_EQ(dialog.font().pointSize(), 8);
+    EXPECT_EQ(dialog.font().styleHint(), QFont::SansSerif);
+    EXPECT_EQ(dialog.classEdit->font().pointSize(), 8);
+}
+
+TEST_F(Options, AltDownInAFieldPressesItsButton) {
+    test::ScopedEnv lookup("MIRVEL_LOOKUP_SITE", "schule.example");
+    test::UrlSink sink;
+    QDesktopServices::setUrlHandler("http", &sink, "open");
+    OptionsDialog& dialog = open();
+    QTest::keyClick(dialog.schoolEdit, Qt::Key_Down, Qt::AltModifier);
+    QDesktopServices::unsetUrlHandler("http");
+    EXPECT_EQ(sink.opened.size(), 1);
+    fileAnswer.reset();
+    QTest::keyClick(dialog.autoSaveEdit, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].title, "Automatisch Speichern unter...");
+    QTest::keyClick(dialog.classEdit, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(dialogs.size(), 1u) << "a field without a button";
+}
+
+TEST(FileDialogs, StartInTheFieldsFolderOrAtHome) {
+    test::TempDir dir;
+    test::ScopedEnv home("HOME", dir.path().string());
+    const QString folder = QString::fromStdString(dir.path().string());
+    EXPECT_EQ(FileDialog::startFolder(""), QDir::homePath());
+    EXPECT_EQ(QDir::homePath(), folder);
+    EXPECT_EQ(FileDialog::startFolder(folder + "/plan.html"), folder);
+    EXPECT_EQ(FileDialog::startFolder(folder), folder);
+    EXPECT_EQ(FileDialog::startFolder(folder + "/fehlt/plan.html"), folder);
+    EXPECT_EQ(FileDialog::startFolder("plan"), folder) << "a bare name names no folder";
+}
+
+TEST(FileDialogs, QtsOwnTextsAreGerman) {
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:");
 }
 
 TEST_F(Options, LookupButtonOpensTheSchoolSearch) {

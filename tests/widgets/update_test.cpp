@@ -65,6 +65,18 @@ TEST_F(Update, ButtonsOpenTheDownloadPageOrJustHide) {
     QDesktopServices::unsetUrlHandler("http");
 }
 
+TEST_F(Update, KeinBedarfKeepsTheNoticeAwayForTheRestOfTheRun) {
+    versionBody = "9";
+    Program program(*Application::instance());
+    ASSERT_TRUE(noticeShowing(program));
+    EXPECT_TRUE(program.updateNotice()->testAttribute(Qt::WA_ShowWithoutActivating))
+        << "it takes no keys from the window the user types in";
+    program.updateNotice()->dismissButton->click();
+    program.refresher().refreshPlan();
+    program.refresher().refreshPlan();
+    EXPECT_FALSE(noticeShowing(program));
+}
+
 TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
     for (int status : {404, 500}) {
         // No kept plan: the first refresh and its check come at start.

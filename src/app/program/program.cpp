@@ -78,6 +78,8 @@ void Program::connectParts() {
         });
     });
     connect(&window_, &PlanWindow::optionsRequested, this, [this] {
+        // A minimised dialog comes back as it was, with what was typed.
+        options_.setWindowState(options_.windowState() & ~Qt::WindowMinimized);
         options_.show();
         options_.raise();
         options_.activateWindow();
@@ -209,8 +211,15 @@ void Program::applySettings(const Settings& settings) {
 }
 
 void Program::showUpdateNotice() {
-    if (!updateNotice_)
+    if (updateDeclined_)
+        return;
+    if (!updateNotice_) {
         updateNotice_ = std::make_unique<UpdateNotice>();
+        // "kein Bedarf" holds for the rest of the run; the check goes on
+        // after every refresh and would bring the notice back each time.
+        connect(updateNotice_.get(), &UpdateNotice::declined, this,
+                [this] { updateDeclined_ = true; });
+    }
     if (!updateNotice_->isVisible())
         updateNotice_->show();
 }

@@ -57,6 +57,7 @@ private:
     // reaches a part that is gone.
     PlanWindow window_;
     std::unique_ptr<UpdateNotice> updateNotice_;
+    bool updateDeclined_ = false;
     // The last document could not be shown: the view did not get ready.
     bool displayFailed_ = false;
     // The first refresh waits for the kept plan to show; start-up ends with it.

@@ -46,6 +46,7 @@ QToolButton* editButton(QLineEdit* e, int width, const char* text) {
     button->setText(text);
     button->setCursor(Qt::ArrowCursor);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(QStringLiteral("Alt+Pfeil nach unten"));
     button->setGeometry(e->width() - width - 1, 1, width, e->height() - 2);
     e->setTextMargins(0, 0, width, 0);
     return button;
@@ -58,6 +59,11 @@ OptionsDialog::OptionsDialog(QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle("Optionen");
     setFixedSize(249, 230);
+    // The geometry is laid out for an 8-point sans font; the desktop's own
+    // font, often larger, would cut the labels.
+    QFont designed(QStringLiteral("Sans Serif"), 8);
+    designed.setStyleHint(QFont::SansSerif);
+    setFont(designed);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
@@ -134,6 +140,10 @@ OptionsDialog::OptionsDialog(QWidget* parent)
 
 void OptionsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Restoring the minimised dialog is no new showing: what the user typed
+    // stays, and so does the place.
+    if (event->spontaneous())
+        return;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     guarded([this] { load(); });
@@ -201,11 +211,22 @@ void OptionsDialog::chooseAutoSaveFile() {
         autoSaveEdit->setText(QFileInfo(*chosen).absoluteFilePath());
 }
 
-bool OptionsDialog::eventFilter(QObject*, QEvent* event) {
+bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             guarded([this] { save(); });
+            return true;
+        }
+        // The "..." buttons take no focus; Alt+Down in their field presses
+        // them, as it opens a combo box's list.
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {
+            if (watched == schoolEdit)
+                lookupButton->click();
+            else if (watched == autoSaveEdit)
+                autoSaveButton->click();
+            else
+                return false;
             return true;
         }
     }

@@ -3,6 +3,10 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace mirvel {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -10,6 +14,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // handler ends it.
     setQuitOnLastWindowClosed(false);
     commandLine = arguments().mid(1);
+    // The program speaks German; Qt's own dialogs and their messages too.
+    auto* german = new QTranslator(this);
+    if (german->load(QLocale(QLocale::German), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(german);
 }
 
 bool Application::event(QEvent* event) {
@@ -31,6 +40,21 @@ void Application::terminate() {
     ownQuit_ = false;
 }
 
+namespace {
+QString& programTitle() {
+    static QString title;
+    return title;
+}
+} // namespace
+
+QString Application::title() {
+    return programTitle();
+}
+
+void Application::setTitle(const QString& title) {
+    programTitle() = title;
+}
+
 void showError(const std::exception& error) {
     showErrorMessage(fromBytes(error.what()));
 }
@@ -39,7 +63,7 @@ void showErrorMessage(const QString& message) {
     QString text = message;
     if (!text.endsWith('.'))
         text += '.';
-    showMessageBox(BoxKind::Error, QApplication::applicationDisplayName(), text);
+    showMessageBox(BoxKind::Error, Application::title(), text);
 }
 
 void guarded(const std::function<void()>& handler) {

@@ -18,8 +18,10 @@ public:
     // The command line without the program; tests may set it.
     QStringList commandLine;
 
-    QString title() const { return applicationDisplayName(); }
-    void setTitle(const QString& title) { setApplicationDisplayName(title); }
+    // The program's name in its boxes. Not the application's display name:
+    // the platform would append that to every window title.
+    static QString title();
+    static void setTitle(const QString& title);
 
     // Ends the message loop; the program then ends.
     void terminate();

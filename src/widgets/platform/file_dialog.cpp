@@ -3,6 +3,7 @@
 #include "core/desktop_entry.h"
 #include "platform/text.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -14,6 +15,17 @@ FileDialogHook& hook() {
     return h;
 }
 } // namespace
+
+QString FileDialog::startFolder(const QString& initialPath) {
+    // Without a folder of its own the dialog would open in the "Computer"
+    // view, and a bare name typed there lands in the root folder.
+    if (initialPath.isEmpty())
+        return QDir::homePath();
+    // A bare name has no folder of its own: it is taken from home.
+    const QFileInfo initial(QDir::home().absoluteFilePath(initialPath));
+    const QString folder = initial.isDir() ? initial.absoluteFilePath() : initial.absolutePath();
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
 
 void setFileDialogHook(FileDialogHook h) {
     hook() = std::move(h);
@@ -27,12 +39,12 @@ std::optional<QString> FileDialog::choose(QWidget* parent) {
         QFileDialog dialog(parent, title);
         dialog.setAcceptMode(kind == Kind::Save ? QFileDialog::AcceptSave
                                                 : QFileDialog::AcceptOpen);
-        dialog.setFileMode(kind == Kind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // A file to open need not exist yet either (a theme still to write).
+        dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setNameFilter(filter);
         dialog.setDefaultSuffix(defaultSuffix);
-        const QFileInfo initial(initialPath);
-        dialog.setDirectory(initial.isDir() ? initial.absoluteFilePath() : initial.absolutePath());
+        dialog.setDirectory(startFolder(initialPath));
         if (!fileName.isEmpty())
             dialog.selectFile(fileName);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -24,6 +24,10 @@ struct FileDialog {
     // Shows the dialog; the chosen name (suffix added), or nothing when the
     // user cancelled. A save dialog does not ask before replacing a file.
     std::optional<QString> choose(QWidget* parent);
+
+    // Where the dialog opens: the initial path's folder when it exists, else
+    // the home folder.
+    static QString startFolder(const QString& initialPath);
 };
 
 // Tests answer file dialogs through this hook instead of a window.

@@ -29,6 +29,8 @@ UpdateNotice::UpdateNotice(QWidget* owner)
       icon(new QLabel(this)), downloadButton(new QPushButton("Downloaden", this)),
       dismissButton(new QPushButton("kein Bedarf", this)) {
     setWindowTitle("Mirvel");
+    // It tells, it does not ask: the keys stay where the user types.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(arial(20));
     setFixedSize(222, 128);
     move(435, 265);
@@ -58,6 +60,7 @@ void UpdateNotice::download() {
 }
 
 void UpdateNotice::dismiss() {
+    emit declined();
     hide();
 }
 

@@ -24,6 +24,10 @@ public:
     void download();
     // "kein Bedarf".
     void dismiss();
+
+signals:
+    // The user said "kein Bedarf".
+    void declined();
 };
 
 } // namespace mirvel
