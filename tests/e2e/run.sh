@@ -71,13 +71,15 @@ alert_window() {
         return
     done
 }
+# The alert in the bottom-right corner, 329 pixels wide and 76 high, or
+# higher for a message of more lines (the welcome's).
 alert_at_corner() {
-    local geo
+    local geo height
     geo=$(win_info "$(alert_window)" 2>/dev/null) || return 1
+    height=$(awk '/Height:/ {print $2}' <<<"$geo")
     [ "$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geo")" = $((1280 - 329)) ] &&
-        [ "$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geo")" = $((800 - 76)) ] &&
-        [ "$(awk '/Width:/ {print $2}' <<<"$geo")" = 329 ] &&
-        [ "$(awk '/Height:/ {print $2}' <<<"$geo")" = 76 ]
+        [ "$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geo")" = $((800 - height)) ] &&
+        [ "$(awk '/Width:/ {print $2}' <<<"$geo")" = 329 ] && [ "$height" -ge 76 ]
 }
 program_gone() { ! kill -0 "$program" 2>/dev/null; }
 # The program's open popup menus: its override-redirect windows other than
@@ -144,6 +146,7 @@ check "the window stays hidden at start" eval '! window_visible'
 # --- pointing at the icon: the window rises until its bottom edge rests on
 # the pointer's height
 check "the welcome alert greets the new user" wait_for 50 alert_at_corner
+check "and shows all four lines" eval '[ "$(win_info "$(alert_window)" | awk "/Height:/ {print \$2}")" -gt 76 ]'
 spy_opacity "$(alert_window)"
 # Without a window manager the work area is the whole screen, so the alert
 # covers the tray: wait until it has faded out.
@@ -201,7 +204,7 @@ import -window root "$artifacts/alert.png" 2>/dev/null
 # The alert covers the tray, and holds while the pointer is on it.
 xdotool mousemove 300 300
 wait_for 100 eval '[ -z "$(alert_window)" ]'
-options_window() { xdotool search --onlyvisible --name '^Optionen' 2>/dev/null | head -n1; }
+options_window() { xdotool search --onlyvisible --name '^Optionen$' 2>/dev/null | head -n1; }
 open_tray_menu
 # From the bottom: "Programm beenden", "Programm mit Windows starten", "Optionen..."
 xdotool key Up Up Up Return

@@ -1,4 +1,5 @@
 #include "core/style.h"
+#include "core/theme_file.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,19 @@ TEST(Style, EachChangeNotifiesOnceAndTheSameThemeNotAtAll) {
     EXPECT_EQ(notes, 4);
     // Switching to custom keeps the slots.
     EXPECT_EQ(style.color(Slot::FrameColor), rgb(0x00FF00));
+}
+
+TEST(Style, TheAlertKnowsADarkBody) {
+    EXPECT_FALSE(alertBodyIsDark(AlertColors{}));
+    Style style;
+    for (Theme theme : {Theme::Standard, Theme::Blue, Theme::Silver, Theme::Olive}) {
+        style.setTheme(theme);
+        EXPECT_FALSE(alertBodyIsDark(alertColorsOf(style))) << int(theme);
+    }
+    style.setTheme(Theme::Custom);
+    applyThemeFile(style, MIRVEL_SOURCE_DIR "/themes/dunkel.ini");
+    EXPECT_TRUE(alertBodyIsDark(alertColorsOf(style)));
+    EXPECT_FALSE(alertBodyIsDark({0, 0, clWindow, clWindow, 0})) << "system colours count as light";
 }
 
 } // namespace

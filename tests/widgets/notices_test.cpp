@@ -101,6 +101,27 @@ TEST_F(Alert, FadesInStaysAndGoes) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !alert.isVisible(); }, 60000));
 }
 
+TEST_F(Alert, ALongMessageMakesItTallerInTheCornerAndAShortOneKeepsTheDesignedSize) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    alert.setMessageText("Willkommen bei mirvel von Mirvel-Team!\n"
+                         "Um den Mirvel anzusehen, zeigen Sie mit der Maus auf das Icon.\n"
+                         "Kritik, Fragen und Anregungen bitte per E-Mail an "
+                         "mirvel@example.org.\nViel Spass mit dem Mirvel.");
+    alert.showAlert();
+    const QRect message = alert.messageRect();
+    QFont font("Verdana");
+    font.setPixelSize(9);
+    const int needed =
+        QFontMetrics(font).boundingRect(message, Qt::TextWordWrap, alert.messageText()).height();
+    EXPECT_GT(alert.height(), DesktopAlert::kHeight);
+    EXPECT_GE(message.height() + 2, needed) << "every line shows";
+    EXPECT_EQ(alert.geometry().bottomRight(), area.bottomRight());
+    alert.setMessageText("Text");
+    alert.showAlert();
+    EXPECT_EQ(alert.size(), QSize(DesktopAlert::kWidth, DesktopAlert::kHeight));
+    EXPECT_EQ(alert.geometry().bottomRight(), area.bottomRight());
+}
+
 TEST_F(Alert, ColoursAreTakenWhenShown) {
     alert.showAlert();
     AlertColors black{0, 0, 0, 0, 0};

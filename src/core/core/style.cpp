@@ -78,6 +78,16 @@ void Style::notify() const {
         onChange();
 }
 
+bool alertBodyIsDark(const AlertColors& colors) {
+    auto luma = [](Color c) {
+        if (static_cast<std::uint32_t>(c) & 0xFF000000u)
+            return 255.0;
+        const auto u = static_cast<std::uint32_t>(c);
+        return 0.2126 * (u & 0xFF) + 0.7152 * ((u >> 8) & 0xFF) + 0.0722 * ((u >> 16) & 0xFF);
+    };
+    return (luma(colors.windowFrom) + luma(colors.windowTo)) / 2 < 110;
+}
+
 AlertColors alertColorsOf(const Style& style) {
     AlertColors alert;
     alert.captionFrom = style.color(Slot::HeaderColorFrom);

@@ -87,4 +87,8 @@ private:
 // header slots, the body from the tool panel's header slots.
 AlertColors alertColorsOf(const Style& style);
 
+// Whether the alert's body is so dark that its text must be light to be
+// read (a dark theme file); system colours count as light.
+bool alertBodyIsDark(const AlertColors& colors);
+
 } // namespace mirvel

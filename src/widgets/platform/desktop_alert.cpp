@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <algorithm>
 
 namespace mirvel {
 
@@ -71,7 +72,17 @@ void DesktopAlert::showAlert() {
     QScreen* screen = QGuiApplication::primaryScreen();
     // The work area leaves out the panels; without one it is the screen.
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    move(area.right() + 1 - kWidth, area.bottom() + 1 - kHeight);
+    // A message longer than the designed lines (the welcome's four, wrapped)
+    // makes the alert taller instead of being cut off.
+    setFixedSize(kWidth, kHeight);
+    const QRect designed = messageRect();
+    const int needed = QFontMetrics(alertFont(false))
+                           .boundingRect(QRect(0, 0, designed.width(), 10000),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, message_)
+                           .height();
+    if (needed > designed.height())
+        setFixedSize(kWidth, std::min(kHeight + needed - designed.height(), kMostHeight));
+    move(area.right() + 1 - kWidth, area.bottom() + 1 - height());
     shown_ = colors;
     // Window lists and screen readers name the alert by what it says.
     QString said = header_ + ": " + message_;
@@ -194,7 +205,9 @@ void DesktopAlert::paintEvent(QPaintEvent*) {
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawRect(r.adjusted(0, 0, -1, -1));
 
-    const QColor ink = toQColor(clWindowText);
+    // The theme's own colours can make the body dark; the text stays readable.
+    const bool dark = alertBodyIsDark(shown_);
+    const QColor ink = dark ? QColor(0xF0, 0xF0, 0xF0) : toQColor(clWindowText);
     p.setPen(ink);
     p.setFont(alertFont(true));
     const QRect headerRect(8, kStrip + 4, dropDownButtonRect().left() - 12,
@@ -205,7 +218,8 @@ void DesktopAlert::paintEvent(QPaintEvent*) {
     QFont messageFont = alertFont(false);
     messageFont.setUnderline(messageHot_);
     p.setFont(messageFont);
-    p.setPen(messageHot_ ? QColor(0x00, 0x00, 0x80) : ink);
+    const QColor hot = dark ? QColor(0x9C, 0xC3, 0xFF) : QColor(0x00, 0x00, 0x80);
+    p.setPen(messageHot_ ? hot : ink);
     // Text that does not fit is cut off at the message area's edge.
     p.setClipRect(messageRect());
     p.drawText(messageRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, message_);

@@ -22,6 +22,8 @@ class DesktopAlert : public QWidget {
 public:
     static constexpr int kWidth = 329;
     static constexpr int kHeight = 76;
+    // The tallest a long message makes it.
+    static constexpr int kMostHeight = 200;
 
     explicit DesktopAlert(QWidget* owner = nullptr);
 
