@@ -59,7 +59,10 @@ bool writeAll(std::FILE* file, const std::string& text) {
 
 int printPlan(const PrintRequest& request, const PrintEnvironment& environment, std::string& out,
               std::string& err) {
-    std::optional<CachedPlan> cached = loadPlanCache();
+    // The kept plan is read only where it is printed or compared with.
+    std::optional<CachedPlan> cached;
+    if (request.offline || request.changesOnly)
+        cached = loadPlanCache();
     CachedPlan plan;
     if (request.offline) {
         if (!cached) {

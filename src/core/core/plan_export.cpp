@@ -1,5 +1,7 @@
 #include "core/plan_export.h"
 
+#include "core/time_text.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -106,11 +108,7 @@ void appendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
 }
 
 std::string localIsoTime(std::time_t t) {
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    std::string out = text;
+    std::string out = formatted(localTime(t), "%Y-%m-%dT%H:%M:%S%z");
     // ISO 8601 as most readers take it: +01:00, not +0100.
     if (out.size() >= 5)
         out.insert(out.size() - 2, ":");
@@ -236,14 +234,6 @@ std::uint64_t fnv1a(std::string_view text) {
     return h;
 }
 
-std::string stamp(const char* format, std::time_t t) {
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, format, &utc);
-    return text;
-}
-
 void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, const std::tm& fetched,
                  const std::string& dtstamp, bool cancelled) {
     const KeyColumns key = keyColumnsOf(plan.columns);
@@ -280,7 +270,8 @@ void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, con
     appendIcsLine(out, std::string("UID:") + uid);
     appendIcsLine(out, "DTSTAMP:" + dtstamp);
     appendIcsLine(out, std::string("DTSTART;VALUE=DATE:") + day);
-    appendIcsLine(out, "DTEND;VALUE=DATE:" + stamp("%Y%m%d", std::time_t(next * 86400)));
+    appendIcsLine(out,
+                  "DTEND;VALUE=DATE:" + formatted(utcTime(std::time_t(next * 86400)), "%Y%m%d"));
     appendIcsLine(out, "SUMMARY:" + icsText(rowSummary(rest)));
     appendIcsLine(out, "DESCRIPTION:" + icsText(description));
     if (cancelled)
@@ -379,9 +370,8 @@ std::string planAsCsv(const PlanRows& plan) {
 
 std::string planAsIcs(const PlanRows& plan, std::time_t fetchedAt,
                       const std::vector<PlanRow>& cancelled) {
-    std::tm fetched{};
-    localtime_r(&fetchedAt, &fetched);
-    const std::string dtstamp = stamp("%Y%m%dT%H%M%SZ", fetchedAt);
+    const std::tm fetched = localTime(fetchedAt);
+    const std::string dtstamp = formatted(utcTime(fetchedAt), "%Y%m%dT%H%M%SZ");
     std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Mirvel//Plan//DE\r\n"
                       "CALSCALE:GREGORIAN\r\n";
     for (const PlanRow& row : plan.rows)

@@ -1,20 +1,10 @@
 #include "core/refresh_status.h"
 
+#include "core/time_text.h"
+
 namespace mirvel {
 
 namespace {
-
-std::tm localTime(std::time_t t) {
-    std::tm out{};
-    localtime_r(&t, &out);
-    return out;
-}
-
-std::string formatted(const std::tm& t, const char* format) {
-    char buffer[64];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &t);
-    return std::string(buffer, n);
-}
 
 std::string clock(std::time_t t) {
     return formatted(localTime(t), "%H:%M");
