@@ -108,5 +108,54 @@ const WatchCase kWatchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Watch, testing::ValuesIn(kWatchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SlideEdge, ATrayInTheUpperHalfIsATopTray) {
+    EXPECT_EQ(slideEdgeFor(788, 0, 800), SlideEdge::Bottom);
+    EXPECT_EQ(slideEdgeFor(12, 0, 800), SlideEdge::Top);
+    EXPECT_EQ(slideEdgeFor(412, 400, 800), SlideEdge::Top) << "a second screen below the first";
+    EXPECT_EQ(slideEdgeFor(400, 0, 800), SlideEdge::Bottom);
+}
+
+TEST(SlideEdge, FromATopTrayTheWindowHangsBelowThePointersRow) {
+    EXPECT_EQ(windowTopFor(SlideEdge::Top, 12, 610, 610), 13) << "fully down: first row below";
+    EXPECT_EQ(windowTopFor(SlideEdge::Top, 12, 0, 610), 13 - 610) << "up: nothing below the row";
+    EXPECT_EQ(windowTopFor(SlideEdge::Top, 12, -4, 610), 13 - 614) << "sunk: 4 more rows up";
+    EXPECT_EQ(windowTopFor(SlideEdge::Bottom, 788, 610, 610), 178);
+}
+
+struct TopWatchCase {
+    const char* name;
+    int px, py, shown;
+    bool left, returned;
+};
+
+void PrintTo(const TopWatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TopWatch : public testing::TestWithParam<TopWatchCase> {};
+
+// A top tray: window at left 846, 610 high, anchor line at 12; it hangs
+// `shown` pixels below the line.
+TEST_P(TopWatch, LeaveAndReturnMirrored) {
+    const auto& c = GetParam();
+    const int top = windowTopFor(SlideEdge::Top, 12, c.shown, 610);
+    EXPECT_EQ(pointerLeft(SlideEdge::Top, c.px, c.py, 846, top, 610, 12), c.left);
+    EXPECT_EQ(pointerReturned(SlideEdge::Top, c.px, c.py, 846, top, 610, 12), c.returned);
+}
+
+const TopWatchCase kTopWatchCases[] = {
+    {"down_pointer_inside", 900, 300, 610, false, false},
+    {"down_pointer_left", 800, 300, 610, true, false},
+    {"down_pointer_below", 900, 700, 610, true, false},
+    {"down_pointer_above_in_the_tray", 900, 5, 610, false, false},
+    {"down_by_exactly_400_can_leave", 800, 300, 400, true, false},
+    {"down_by_399_cannot_leave", 800, 300, 399, false, false},
+    {"high_pointer_back_inside_returns", 900, 50, 100, false, true},
+    {"low_pointer_back_inside_does_not_return", 900, 50, 500, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TopWatch, testing::ValuesIn(kTopWatchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace mirvel

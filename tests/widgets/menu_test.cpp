@@ -8,8 +8,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 namespace mirvel {
@@ -191,7 +194,12 @@ TEST_F(Menu, CloseButtonSlidesTheWindowOut) {
 TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {
     Program program(*Application::instance());
     PlanWindow& window = program.planWindow();
+    // Risen from a tray at the bottom, so that the menu fits below the caption.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCursor::setPos(screen.right() - 10, screen.bottom() - 12);
     window.pointerAtTray();
+    while (window.slideInTimer().isEnabled())
+        window.stepSlideIn();
     HeaderPanel* panel = &window.panel();
     const QRect caption = panel->captionButtonRect();
     EXPECT_EQ(caption.left(), 4);

@@ -97,7 +97,7 @@ TEST_F(Slide, AusblendenSinksTheWindowBelowTheAnchorLine) {
     EXPECT_EQ(run(window->slideOutTimer(), &PlanWindow::stepSlideOut), 69);
     EXPECT_EQ(window->shownHeight(), -4);
     EXPECT_EQ(window->y(), anchor + 4);
-    EXPECT_TRUE(window->isVisible()) << "sliding out only moves the window";
+    EXPECT_FALSE(window->isVisible()) << "sunk, nothing of it stays over the tray";
 
     // Down: once more takes 4 more; pointing at the tray brings it up from -4.
     window->slideOut();
@@ -106,6 +106,35 @@ TEST_F(Slide, AusblendenSinksTheWindowBelowTheAnchorLine) {
     window->pointerAtTray();
     window->stepSlideIn();
     EXPECT_EQ(window->shownHeight(), -8 + (610 + 8 + 15) / 16);
+}
+
+// A tray at the top of the screen: the window drops down from the pointer's
+// line with the rise's steps, and goes back up out of sight.
+TEST_F(Slide, FromATopTrayTheWindowDropsDownAndGoesBackUp) {
+    const int anchor = screen.top() + 12;
+    pointAt(screen.right() - 10, anchor);
+    window->pointerAtTray();
+    EXPECT_EQ(window->slideEdge(), SlideEdge::Top);
+    EXPECT_EQ(window->y() + window->height(), anchor + 1) << "starts with nothing below the row";
+    window->stepSlideIn();
+    EXPECT_EQ(window->y() + window->height(), anchor + 1 + 39) << "the rise's first step, mirrored";
+    EXPECT_EQ(run(window->slideInTimer(), &PlanWindow::stepSlideIn), 66);
+    EXPECT_EQ(window->y(), anchor + 1) << "first row just below the pointer's, the icon free";
+    EXPECT_TRUE(window->pointerWatch().isEnabled());
+
+    // Below the window is where the pointer leaves a dropped window.
+    pointAt(window->x() + 100, window->y() + window->height() + 20);
+    window->watchPointer();
+    ASSERT_TRUE(window->slideOutTimer().isEnabled());
+    EXPECT_EQ(run(window->slideOutTimer(), &PlanWindow::stepSlideOut), 69);
+    EXPECT_EQ(window->y() + window->height(), anchor + 1 - 4) << "4 rows past the line";
+    EXPECT_FALSE(window->isVisible());
+
+    // And down again from there.
+    pointAt(screen.right() - 10, anchor);
+    window->pointerAtTray();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->slideInTimer().isEnabled());
 }
 
 TEST_F(Slide, TheTimersCarryTheSlideUpAndDown) {

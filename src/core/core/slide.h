@@ -6,7 +6,8 @@ namespace mirvel {
 
 // The slide of the main window. `shown` is how far the window's top edge is
 // above the anchor line; after every step the window's top is
-// anchor - shown. Integer division truncates towards zero.
+// anchor - shown (for a tray at the bottom; see SlideEdge). Integer division
+// truncates towards zero.
 
 struct SlideStep {
     std::int32_t shown;
@@ -44,6 +45,37 @@ constexpr bool pointerLeft(std::int32_t px, std::int32_t py, std::int32_t left, 
 constexpr bool pointerReturned(std::int32_t px, std::int32_t py, std::int32_t left,
                                std::int32_t top, std::int32_t anchorY) {
     return px > left && py > top && anchorY - kWatchThreshold < top;
+}
+
+// Where the tray sits, and so where the window comes from: up out of a tray
+// at the bottom of the screen, or down out of one at the top. Dropping down
+// mirrors the rise about the pointer's row: the same steps, `shown` rows of
+// the window below that row, and the pointer watch turned upside down. Risen,
+// the window's last row lies just above the pointer's; dropped, its first
+// row lies just below, so the icon stays free for a click either way.
+enum class SlideEdge { Bottom, Top };
+
+// A tray in the upper half of the screen is a top tray.
+constexpr SlideEdge slideEdgeFor(std::int32_t anchorY, std::int32_t screenTop,
+                                 std::int32_t screenHeight) {
+    return anchorY - screenTop < screenHeight / 2 ? SlideEdge::Top : SlideEdge::Bottom;
+}
+
+constexpr std::int32_t windowTopFor(SlideEdge edge, std::int32_t anchorY, std::int32_t shown,
+                                    std::int32_t height) {
+    return edge == SlideEdge::Bottom ? anchorY - shown : anchorY + 1 + shown - height;
+}
+
+constexpr bool pointerLeft(SlideEdge edge, std::int32_t px, std::int32_t py, std::int32_t left,
+                           std::int32_t top, std::int32_t height, std::int32_t anchorY) {
+    return edge == SlideEdge::Bottom ? pointerLeft(px, py, left, top, anchorY)
+                                     : pointerLeft(px, -py, left, 1 - top - height, -anchorY);
+}
+
+constexpr bool pointerReturned(SlideEdge edge, std::int32_t px, std::int32_t py, std::int32_t left,
+                               std::int32_t top, std::int32_t height, std::int32_t anchorY) {
+    return edge == SlideEdge::Bottom ? pointerReturned(px, py, left, top, anchorY)
+                                     : pointerReturned(px, -py, left, 1 - top - height, -anchorY);
 }
 
 } // namespace mirvel

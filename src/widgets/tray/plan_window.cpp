@@ -33,8 +33,10 @@ PlanWindow::PlanWindow(QWidget* parent)
       panel_(new HeaderPanel(this)), alert_(new DesktopAlert(this)),
       planView_(new BrowserView(panel_)), statusLine_(new QLabel(panel_)) {
     setWindowTitle("Mirvel");
-    // Borderless and without a taskbar entry, ever.
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    // Borderless and without a taskbar entry, ever. The slide places the
+    // window itself, partly off the screen and over the tray; a window
+    // manager would keep it on the screen or out of the panel's strip.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::BypassWindowManagerHint);
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(434, 610);
     move(484, 155);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/slide.h"
 #include "core/style.h"
 #include "platform/file_dialog.h"
 
@@ -70,7 +71,8 @@ public:
     void placeAtRightEdge();
 
     // The slide. The window's bottom edge rises to the anchor line, the
-    // pointer's height when it reached the tray icon.
+    // pointer's height when it reached the tray icon; from a tray at the top
+    // of the screen its top edge drops down to that line. Sunk, it hides.
     void pointerAtTray();
     // Shows the window in the risen state where there is no tray to point at.
     void showRisen();
@@ -84,6 +86,8 @@ public:
     // How far the window has risen above the anchor line.
     std::int32_t shownHeight() const { return shown_; }
     std::int32_t anchorY() const { return anchorY_; }
+    // Up out of a tray at the bottom, or down out of one at the top.
+    SlideEdge slideEdge() const { return edge_; }
 
     // The desktop session ends: closing then asks for nothing.
     void endWithSession() { sessionEnding_ = true; }
@@ -130,6 +134,7 @@ private:
 
     std::int32_t shown_ = 0;
     std::int32_t anchorY_ = 0;
+    SlideEdge edge_ = SlideEdge::Bottom;
     // The bytes handed to the view, kept so that their memory is reused.
     std::string viewBytes_;
     bool sessionEnding_ = false;

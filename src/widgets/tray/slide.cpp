@@ -4,6 +4,8 @@
 #include "tray/plan_window.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace mirvel {
 
@@ -11,11 +13,16 @@ void PlanWindow::pointerAtTray() {
     trayIcon_->removeBalloon();
     if (slideIn_->isEnabled())
         return;
-    // Up, or still sinking: the window's top edge is above the anchor line.
-    if (anchorY_ - y() > 0)
+    // Up, or still sinking: part of the window is past the anchor line.
+    if (shown_ > 0)
         return;
     anchorY_ = QCursor::pos().y();
-    move(x(), anchorY_);
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        edge_ = slideEdgeFor(anchorY_, screen->geometry().top(), screen->geometry().height());
+    move(x(), windowTopFor(edge_, anchorY_, 0, height()));
     show();
     raise();
     activateWindow();
@@ -30,6 +37,7 @@ void PlanWindow::showRisen() {
     // treats it as any risen window instead of sliding it towards line 0.
     shown_ = height();
     anchorY_ = y() + height();
+    edge_ = SlideEdge::Bottom;
     withoutTray_ = true;
     show();
     slideIn_->setEnabled(false);
@@ -44,7 +52,7 @@ void PlanWindow::stepSlideIn() {
         pointerWatch_->setEnabled(true);
     }
     shown_ = step.shown;
-    move(x(), anchorY_ - shown_);
+    move(x(), windowTopFor(edge_, anchorY_, shown_, height()));
 }
 
 void PlanWindow::stepSlideOut() {
@@ -56,19 +64,24 @@ void PlanWindow::stepSlideOut() {
         pointerWatch_->setEnabled(withoutTray_);
     }
     shown_ = step.shown;
-    move(x(), anchorY_ - shown_);
+    move(x(), windowTopFor(edge_, anchorY_, shown_, height()));
+    // Sunk past the line the window would lie over the tray (a window
+    // manager even keeps a strip of it on the screen), so it goes. Without
+    // a tray the strip that shows is the way back.
+    if (step.finished && !withoutTray_)
+        hide();
 }
 
 void PlanWindow::watchPointer() {
     if (!isVisible())
         return;
     QPoint p = QCursor::pos();
-    if (pointerLeft(p.x(), p.y(), x(), y(), anchorY_)) {
+    if (pointerLeft(edge_, p.x(), p.y(), x(), y(), height(), anchorY_)) {
         slideIn_->setEnabled(false);
         slideOut_->setEnabled(true);
     }
     p = QCursor::pos();
-    if (pointerReturned(p.x(), p.y(), x(), y(), anchorY_)) {
+    if (pointerReturned(edge_, p.x(), p.y(), x(), y(), height(), anchorY_)) {
         slideOut_->setEnabled(false);
         slideIn_->setEnabled(true);
     }
