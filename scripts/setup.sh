@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing), configures and
-# builds into build/. Usage: scripts/setup.sh [extra packages...]
+# builds into build/.
+# Usage: scripts/setup.sh [extra packages...] [--lean packages...]
+# Packages after --lean come without what they only recommend (a window
+# manager's settings program would bring a second Qt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,19 +13,39 @@ packages=(
     libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev libgumbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
-    curl "$@"
+    curl
 )
-
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+lean=()
+while (($#)); do
+    if [ "$1" = --lean ]; then
+        shift
+        lean+=("$@")
+        break
+    fi
+    packages+=("$1")
+    shift
 done
-if ((${#missing[@]})); then
-    echo "installing: ${missing[*]}"
+
+missing_of() {
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+    done
+}
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing_lean < <(missing_of "${lean[@]}")
+if ((${#missing[@]} + ${#missing_lean[@]})); then
+    echo "installing: ${missing[*]} ${missing_lean[*]}"
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    export DEBIAN_FRONTEND=noninteractive
+    if ((${#missing[@]})); then
+        $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    fi
+    if ((${#missing_lean[@]})); then
+        $sudo apt-get install -y -qq --no-install-recommends "${missing_lean[@]}" >/dev/null
+    fi
 fi
 
 build_dir=${MIRVEL_BUILD_DIR:-build}

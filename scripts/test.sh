@@ -5,11 +5,12 @@
 # fuzz target for FUZZ_SECONDS (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The end-to-end tests run the real program under Xvfb with a tray host;
+# The end-to-end tests run the real program under Xvfb with a tray host, a
+# window manager and a notification server on a private bus;
 # the package test needs CPack's helpers, the fuzzers clang's libFuzzer.
 # The ordinary build treats every warning as an error.
 MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils desktop-file-utils \
-    file dpkg-dev clang libclang-rt-14-dev
+    file dpkg-dev clang libclang-rt-14-dev --lean openbox dunst dbus-daemon dbus-bin
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 

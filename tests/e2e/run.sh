@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
 # End-to-end scenarios: the real program under Xvfb with trayer as the tray
 # host, driven with xdotool as a user would, checked through what it writes
-# and shows. Usage: run.sh BUILD_DIR
+# and shows. Usage: run.sh BUILD_DIR [openbox] [top] [dunst]
+#   openbox  under a window manager (else none)
+#   top      the tray at the top of the screen (else at the bottom)
+#   dunst    a notification server on a private session bus (else no bus)
 set -uo pipefail
 
 build=$(cd "${1:?build folder}" && pwd)
+shift
+wm="" tray_edge=bottom notification_server=""
+for option in "$@"; do
+    case $option in
+    openbox) wm=openbox ;;
+    top) tray_edge=top ;;
+    dunst) notification_server=dunst ;;
+    *) echo "unknown option: $option" >&2; exit 2 ;;
+    esac
+done
+variant=$(IFS=-; echo "${*:-plain}")
 work=$(mktemp -d /tmp/mirvel-e2e-XXXXXX)
 # Screenshots stay in the build folder for a look after the run.
-artifacts="$build/e2e"
+artifacts="$build/e2e/$variant"
 mkdir -p "$artifacts"
 source "$(dirname "$0")/session.sh"
 trap session_cleanup EXIT
@@ -15,9 +29,16 @@ start_display || exit 1
 # A compositor, so that the alert's fading shows on the screen.
 xcompmgr >"$work/xcompmgr.log" 2>&1 &
 pids+=($!)
+if [ -n "$wm" ]; then start_wm || exit 1; fi
+if [ -n "$notification_server" ]; then
+    start_bus && start_notification_server || exit 1
+else
+    no_bus
+fi
 start_tray || exit 1
 start_service || exit 1
 prepare_program
+echo "e2e: window manager ${wm:-none}, tray at the $tray_edge, notifications ${notification_server:-our own}"
 
 passed=0
 failed=0
@@ -54,16 +75,25 @@ no_taskbar_entry() {
 # The window's top and height.
 window_top() { win_info "$(main_window)" | awk '/Absolute upper-left Y:/ {print $4}'; }
 window_height() { win_info "$(main_window)" | awk '/Height:/ {print $2}'; }
+# Risen onto the anchor line: its last row just above the pointer's from a
+# tray at the bottom, its first row just below it from a tray at the top.
 rests_on() {
     local top height
     top=$(window_top) height=$(window_height)
-    [ -n "$top" ] && [ -n "$height" ] && [ "$((top + height))" = "$1" ]
+    [ -n "$top" ] && [ -n "$height" ] || return 1
+    if [ "$tray_edge" = top ]; then
+        [ "$top" = "$(($1 + 1))" ]
+    else
+        [ "$((top + height))" = "$1" ]
+    fi
 }
 below_line() {
     local top
     top=$(window_top)
     [ -n "$top" ] && [ "$top" -gt "$1" ]
 }
+# Sunk: nothing of the window is left on the screen.
+sunk() { ! window_visible; }
 alert_window() {
     local w
     for w in $(xdotool search --onlyvisible --name '^Mirvel-Hinweis' 2>/dev/null); do
@@ -71,22 +101,25 @@ alert_window() {
         return
     done
 }
-# The alert in the bottom-right corner, 329 pixels wide and 76 high, or
-# higher for a message of more lines (the welcome's).
+# The alert in the work area's bottom-right corner, 329 pixels wide and 76
+# high, or higher for a message of more lines (the welcome's).
 alert_at_corner() {
-    local geo height
+    local geo height area_x area_y area_width area_height
     geo=$(win_info "$(alert_window)" 2>/dev/null) || return 1
     height=$(awk '/Height:/ {print $2}' <<<"$geo")
-    [ "$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geo")" = $((1280 - 329)) ] &&
-        [ "$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geo")" = $((800 - height)) ] &&
+    read -r area_x area_y area_width area_height < <(work_area)
+    [ "$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geo")" = $((area_x + area_width - 329)) ] &&
+        [ "$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geo")" = $((area_y + area_height - height)) ] &&
         [ "$(awk '/Width:/ {print $2}' <<<"$geo")" = 329 ] && [ "$height" -ge 76 ]
 }
 program_gone() { ! kill -0 "$program" 2>/dev/null; }
 # The program's open popup menus: its override-redirect windows other than
-# the tray icon's.
+# the tray icon's and the plan window, which places itself too.
 menu_windows() {
-    local w info
+    local w info plan
+    plan=$(main_window)
     for w in $(xdotool search --onlyvisible --classname mirvel 2>/dev/null); do
+        [ "$w" = "$plan" ] && continue
         info=$(win_info "$w" -all 2>/dev/null) || continue
         grep -q 'Override Redirect State: yes' <<<"$info" &&
             [ "$(awk '/Width:/ {print $2}' <<<"$info")" -gt 40 ] && echo "$w"
@@ -123,6 +156,10 @@ end_program() {
     xdotool click 1
     wait_for 100 program_gone
 }
+refresh_from_menu() {
+    open_tray_menu
+    xdotool key Down Down Return
+}
 open_submenu() {
     xdotool key "$@" Right
     wait_for 100 menu_open 2
@@ -136,7 +173,26 @@ faded_partly() {
     grep -o '= [0-9]*' "$work/opacity.log" 2>/dev/null | awk '$2 > 0 && $2 < 4294967295 {ok = 1} END {exit !ok}'
 }
 
+# Under a window manager: a window of another program that has the keyboard,
+# to see that notices do not take it.
+start_focus_holder() {
+    xmessage -title focus-holder -geometry +40+40 "keeps the keyboard" >/dev/null 2>&1 &
+    holder_pid=$!
+    pids+=("$holder_pid")
+    wait_for 100 holder_focused
+}
+holder_focused() {
+    local holder
+    holder=$(xdotool search --name '^focus-holder$' 2>/dev/null | head -n1)
+    [ -n "$holder" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$holder" ]
+}
+stop_focus_holder() {
+    kill "$holder_pid" 2>/dev/null
+    wait_for 50 eval '[ -z "$(xdotool search --name "^focus-holder$" 2>/dev/null)" ]'
+}
+
 # --- first start: the configuration is created and the icon enters the tray
+[ -n "$wm" ] && start_focus_holder
 start_program
 check "first start stores the default interval" wait_for 200 ini_has "int=1800000"
 check "first start marks the welcome as shown" wait_for 50 ini_has "opens=0"
@@ -147,6 +203,10 @@ check "the window stays hidden at start" eval '! window_visible'
 # the pointer's height
 check "the welcome alert greets the new user" wait_for 50 alert_at_corner
 check "and shows all four lines" eval '[ "$(win_info "$(alert_window)" | awk "/Height:/ {print \$2}")" -gt 76 ]'
+if [ -n "$wm" ]; then
+    check "the alert leaves the keyboard where it was" holder_focused
+    stop_focus_holder
+fi
 spy_opacity "$(alert_window)"
 # Without a window manager the work area is the whole screen, so the alert
 # covers the tray: wait until it has faded out.
@@ -159,16 +219,16 @@ check "the window rests on the pointer's height" wait_for 50 rests_on "$anchor"
 import -window root "$artifacts/window.png" 2>/dev/null
 check "the window has no taskbar entry" no_taskbar_entry
 
-# --- leaving it to the left lets it sink below the anchor line
+# --- leaving it to the left lets it sink out of sight
 xdotool mousemove 300 500
-check "leaving the window lets it sink" wait_for 50 below_line "$anchor"
+check "leaving the window lets it sink" wait_for 50 sunk
 
 # --- up again, then the panel's close button sinks it
 point_at_icon
 check "pointing again brings it up" wait_for 50 rests_on "$anchor"
 eval "$(xdotool getwindowgeometry --shell "$(main_window)" 2>/dev/null)"
 xdotool mousemove $((X + WIDTH - 4 - 9)) $((Y + 14)) click 1
-check "the close button sinks the window" wait_for 50 below_line "$anchor"
+check "the close button sinks the window" wait_for 50 sunk
 
 # --- a restarted tray host gets the icon back
 kill "$tray_pid"
@@ -218,6 +278,43 @@ check "Enter saves and the next plan is the new class's" wait_for 100 grep -q 'K
 check "the class is stored" ini_has "class=7b"
 check "the program ends" end_program
 
+# --- the balloon tip: a desktop notification where a server runs, else our
+# own window near the icon; pointing at the icon removes it either way
+# Our balloon: the program's window 300 pixels wide.
+balloon_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname mirvel 2>/dev/null); do
+        [ "$(win_info "$w" | awk '/Width:/ {print $2}')" = 300 ] && { echo "$w"; return; }
+    done
+}
+notified() { grep -q "$1" "$work/notifications.log"; }
+notification_shown() { [ -n "$(xdotool search --onlyvisible --classname Dunst 2>/dev/null)" ]; }
+sed -i 's/^F5=2$/F5=1/' "$ini"
+touch "$work/before-start"
+start_program
+wait_for 200 icon_in_tray
+wait_for 200 eval '[ "$work/plan.html" -nt "$work/before-start" ]'
+refresh_from_menu
+if [ -n "$notification_server" ]; then
+    check "the balloon goes to the notification server" \
+        wait_for 100 notified 'string "Aktualisieren erfolgreich"'
+    check "with its icon and display time" \
+        eval 'notified "string \"dialog-information\"" && notified "int32 5000"'
+    check "the server shows it" wait_for 50 notification_shown
+    check "and our own balloon stays away" eval '[ -z "$(balloon_window)" ]'
+    import -window root "$artifacts/notification.png" 2>/dev/null
+    point_at_icon
+    check "pointing at the icon withdraws it" wait_for 50 notified 'member=CloseNotification'
+    check "and the server takes it away" wait_for 50 eval '! notification_shown'
+else
+    check "the balloon shows near the icon" wait_for 100 eval '[ -n "$(balloon_window)" ]'
+    import -window root "$artifacts/balloon.png" 2>/dev/null
+    point_at_icon
+    check "pointing at the icon removes it" wait_for 50 eval '[ -z "$(balloon_window)" ]'
+fi
+check "the program ends" end_program
+sed -i 's/^F5=1$/F5=2/' "$ini"
+
 # --- the plan service goes away mid-run: the last plan stays, with a line
 # above it that says so; the service comes back and the line goes
 # A pixel of the screen as #RRGGBB.
@@ -235,10 +332,6 @@ status_line_gone() {
     [ "$(pixel_at $((X + WIDTH - 30)) $((Y + 44)))" = "#FFFFFF" ]
 }
 alert_gone() { [ -z "$(alert_window)" ]; }
-refresh_from_menu() {
-    open_tray_menu
-    xdotool key Down Down Return
-}
 start_program
 wait_for 200 icon_in_tray
 check "the plan of class 7b is saved" wait_for 200 grep -q 'Klasse 7b' "$work/plan.html"
@@ -320,13 +413,29 @@ notice_window() {
     done
 }
 start_service --release 9
+[ -n "$wm" ] && start_focus_holder
 start_program
 check "a newer release brings the update notice" wait_for 200 eval '[ -n "$(notice_window)" ]'
+if [ -n "$wm" ]; then
+    check "the notice leaves the keyboard where it was" holder_focused
+    stop_focus_holder
+fi
 import -window root "$artifacts/update-notice.png" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$(notice_window)" 2>/dev/null)"
-# "kein Bedarf", the second button
-xdotool mousemove $((X + 116 + 43)) $((Y + 95 + 12)) click 1
-check "kein Bedarf puts the notice away" wait_for 50 eval '[ -z "$(notice_window)" ]'
+# "kein Bedarf", the second button. A window manager may still be placing
+# the notice when it first shows, so a click that found no button is
+# repeated where the notice is then.
+decline_update() {
+    local attempt
+    for attempt in 1 2 3; do
+        # xwininfo, not xdotool: xdotool counts a window manager's frame twice.
+        read -r X Y < <(win_info "$(notice_window)" | awk '/Absolute upper-left/ {printf "%s ", $4}')
+        [ -n "$Y" ] || return 1
+        xdotool mousemove $((X + 116 + 43)) $((Y + 95 + 12)) click 1
+        wait_for 30 eval '[ -z "$(notice_window)" ]' && return 0
+    done
+    return 1
+}
+check "kein Bedarf puts the notice away" decline_update
 check "the program goes on" eval '! program_gone'
 check "the program ends" end_program
 

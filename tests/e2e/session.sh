@@ -29,11 +29,55 @@ start_display() {
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
+# A window manager, started before the tray host as on a desktop.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+start_wm() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 wm_running || { echo "openbox did not start"; return 1; }
+}
+
+# The area that windows may use, as "x y width height": the screen less the
+# struts of docked panels, as the window manager tells it; the whole screen
+# without one.
+work_area() {
+    local area
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null | grep -o '= .*' | tr -d '=,' | awk '{print $1, $2, $3, $4}')
+    echo "${area:-0 0 1280 800}"
+}
+
+# A private session bus, so that nothing of the test reaches the user's.
+start_bus() {
+    dbus-daemon --session --nofork --print-address >"$work/bus" 2>"$work/dbus.log" &
+    pids+=($!)
+    wait_for 100 test -s "$work/bus" || { echo "dbus-daemon did not start"; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+}
+# No session bus at all; not even the one of the session the test runs in.
+no_bus() { export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"; }
+
+bus_has() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+# dunst as the notification server, every call to it logged.
+start_notification_server() {
+    dunst >"$work/dunst.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 bus_has org.freedesktop.Notifications || { echo "dunst did not start"; return 1; }
+    dbus-monitor --session "interface='org.freedesktop.Notifications'" >"$work/notifications.log" 2>&1 &
+    pids+=($!)
+    wait_for 50 test -s "$work/notifications.log"
+}
+
 tray_panel() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
 
+# trayer at the screen's bottom or top edge (tray_edge), its strip kept free
+# of other windows where a window manager runs.
 start_tray() {
-    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
-        --transparent false >"$work/trayer.log" 2>&1 &
+    trayer --edge "${tray_edge:-bottom}" --align right --widthtype request --height 24 \
+        --SetDockType true --SetPartialStrut true --transparent false >"$work/trayer.log" 2>&1 &
     tray_pid=$!
     pids+=("$tray_pid")
     wait_for 100 tray_panel || { echo "trayer did not start"; return 1; }

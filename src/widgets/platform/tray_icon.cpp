@@ -1,5 +1,7 @@
 #include "platform/tray_icon.h"
 
+#include "core/desktop_notification.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -11,9 +13,6 @@ namespace {
 
 constexpr int kBalloonTitleLimit = 63;
 constexpr int kBalloonTextLimit = 255;
-// The display time of the desktop's own balloons, which takes over from
-// 10000 ms on.
-constexpr unsigned kDesktopBalloonMs = 10000;
 
 // The window Qt embeds in X11 tray hosts for an icon it draws itself. It is
 // re-created when the host restarts, so it is recognised by its class.
@@ -76,20 +75,27 @@ void TrayIcon::poll() {
 
 void TrayIcon::showBalloon(const QString& title, const QString& text, BalloonKind kind,
                            unsigned displayMs, bool replaceEarlier) {
-    if (replaceEarlier)
-        removeBalloon();
     if (title.isEmpty() && text.isEmpty()) {
         removeBalloon();
         return;
     }
-    balloon_.showAt(tray_.geometry(), title.left(kBalloonTitleLimit), text.left(kBalloonTextLimit),
-                    kind);
+    if (notifications_.available()) {
+        balloon_.hide();
+        notifications_.show(title.left(kBalloonTitleLimit), text.left(kBalloonTextLimit), kind,
+                            displayMs, replaceEarlier);
+    } else {
+        if (replaceEarlier)
+            removeBalloon();
+        balloon_.showAt(tray_.geometry(), title.left(kBalloonTitleLimit),
+                        text.left(kBalloonTextLimit), kind);
+    }
     balloonTimer_.start(int(displayMs < kDesktopBalloonMs ? displayMs : kDesktopBalloonMs));
 }
 
 void TrayIcon::removeBalloon() {
     balloonTimer_.stop();
     balloon_.hide();
+    notifications_.closeAll();
 }
 
 void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {

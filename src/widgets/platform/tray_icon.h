@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/balloon_tip.h"
+#include "platform/desktop_notifications.h"
 
 #include <QIcon>
 #include <QObject>
@@ -36,10 +37,11 @@ public:
     // The icon's rectangle on the screen; empty while the host has not told it.
     QRect geometry() const { return tray_.geometry(); }
 
-    // Shows a balloon tip at the icon: the title cut to 63 characters, the
-    // text to 255, an icon of the kind. Empty title and text remove the balloon instead. Below
-    // 10000 ms the balloon goes after the display time; from 10000 ms on
-    // after the desktop's usual time.
+    // Shows a balloon tip: the title cut to 63 characters, the text to 255,
+    // an icon of the kind; as a desktop notification where a notification
+    // server runs, else as our own balloon at the icon. Empty title and text
+    // remove the balloon instead. Below 10000 ms the balloon goes after the
+    // display time; from 10000 ms on after the desktop's usual time.
     void showBalloon(const QString& title, const QString& text, BalloonKind kind,
                      unsigned displayMs, bool replaceEarlier);
     void removeBalloon();
@@ -58,6 +60,7 @@ private:
 
     QSystemTrayIcon tray_;
     BalloonTip balloon_;
+    DesktopNotifications notifications_;
     QTimer balloonTimer_;
     QTimer poll_;
     QPoint lastPointer_;

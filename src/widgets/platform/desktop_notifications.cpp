@@ -1,0 +1,92 @@
+#include "platform/desktop_notifications.h"
+
+#include "core/desktop_notification.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QVariantMap>
+
+namespace mirvel {
+
+namespace {
+
+const QString kService = "org.freedesktop.Notifications";
+const QString kPath = "/org/freedesktop/Notifications";
+const QString kInterface = "org.freedesktop.Notifications";
+// How long the one blocking question, the server's capabilities, may take.
+constexpr int kCapabilitiesWaitMs = 1000;
+
+QDBusMessage callOf(const QString& method) {
+    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
+
+} // namespace
+
+DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)) {}
+
+bool DesktopNotifications::available() {
+    if (!bus_.isConnected())
+        return false;
+    const QDBusConnectionInterface* daemon = bus_.interface();
+    return daemon && daemon->isServiceRegistered(kService).value();
+}
+
+bool DesktopNotifications::bodyIsMarkup() {
+    const QString server = bus_.interface()->serviceOwner(kService).value();
+    if (server != askedServer_) {
+        askedServer_ = server;
+        const QDBusMessage reply =
+            bus_.call(callOf("GetCapabilities"), QDBus::Block, kCapabilitiesWaitMs);
+        markup_ = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                  reply.arguments().first().toStringList().contains("body-markup");
+    }
+    return markup_;
+}
+
+void DesktopNotifications::show(const QString& title, const QString& text, BalloonKind kind,
+                                unsigned displayMs, bool replaceEarlier) {
+    std::uint32_t replaces = 0;
+    if (replaceEarlier && !open_.empty()) {
+        replaces = open_.back();
+        open_.pop_back();
+    }
+    const DesktopNotification n = desktopNotificationFor(title.toStdString(), text.toStdString(),
+                                                         kind, displayMs, replaces, bodyIsMarkup());
+    QDBusMessage call = callOf("Notify");
+    call << QString("Mirvel") << uint(n.replacesId) << QString::fromStdString(n.appIcon)
+         << QString::fromStdString(n.summary) << QString::fromStdString(n.body) << QStringList()
+         << QVariantMap{{"desktop-entry", QString("mirvel")}} << int(n.expireTimeoutMs);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    const std::uint64_t closings = closings_;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, closings](QDBusPendingCallWatcher* w) { notified(w, closings); });
+}
+
+void DesktopNotifications::notified(QDBusPendingCallWatcher* call, std::uint64_t closedBefore) {
+    call->deleteLater();
+    const QDBusPendingReply<uint> reply = *call;
+    if (reply.isError())
+        return;
+    if (closedBefore != closings_)
+        close(reply.value());
+    else
+        open_.push_back(reply.value());
+}
+
+void DesktopNotifications::closeAll() {
+    ++closings_;
+    for (std::uint32_t id : open_)
+        close(id);
+    open_.clear();
+}
+
+void DesktopNotifications::close(std::uint32_t id) {
+    QDBusMessage call = callOf("CloseNotification");
+    call << uint(id);
+    bus_.asyncCall(call);
+}
+
+} // namespace mirvel
