@@ -70,10 +70,12 @@ void DesktopNotifications::notified(QDBusPendingCallWatcher* call, std::uint64_t
     const QDBusPendingReply<uint> reply = *call;
     if (reply.isError())
         return;
-    if (closedBefore != closings_)
+    if (closedBefore != closings_) {
         close(reply.value());
-    else
-        open_.push_back(reply.value());
+        return;
+    }
+    open_.push_back(reply.value());
+    emit shown(reply.value());
 }
 
 void DesktopNotifications::closeAll() {

@@ -31,6 +31,10 @@ public:
     // Withdraws every notification of ours that may still show.
     void closeAll();
 
+signals:
+    // The server took a notification and gave it this id.
+    void shown(std::uint32_t id);
+
 private:
     void notified(QDBusPendingCallWatcher* call, std::uint64_t closedBefore);
     void close(std::uint32_t id);
