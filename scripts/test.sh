@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # the package test needs CPack's helpers, the fuzzers clang's libFuzzer.
 # The ordinary build treats every warning as an error.
 MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils desktop-file-utils \
-    file dpkg-dev clang libclang-rt-14-dev --lean openbox dunst dbus-daemon dbus-bin
+    file dpkg-dev clang libclang-rt-14-dev --lean openbox dunst xfce4-panel xfconf dbus-daemon dbus-bin
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 
