@@ -3,6 +3,7 @@
 #include "core/plan_rows.h"
 #include "core/plan_text.h"
 
+#include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -132,6 +133,91 @@ TEST(PlanRows, OfTheSamplePlanAsTheRefreshCutsIt) {
                                         "Physiksaal", "Laborübung in Gruppen"}));
     EXPECT_EQ(plan.rows[1].cells[4], "—");
 }
+
+// School plan pages of several shapes (tests/data/pages), cut as a refresh
+// cuts them: the header, the number of rows and the first and last row.
+struct PageCase {
+    const char* file;
+    std::vector<std::string> columns;
+    std::size_t rows;
+    std::vector<std::string> first;
+    std::vector<std::string> last;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class PlanPage : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PlanPage, GivesItsRows) {
+    const PageCase& c = GetParam();
+    std::ifstream file(std::string(MIRVEL_TEST_DATA) + "/pages/" + c.file, std::ios::binary);
+    ASSERT_TRUE(file) << c.file;
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string document = text.str();
+    toPlanDocument(document);
+    const PlanRows plan = readPlanRows(document);
+    EXPECT_EQ(plan.columns, c.columns);
+    ASSERT_EQ(plan.rows.size(), c.rows);
+    EXPECT_EQ(plan.rows.front().cells, c.first);
+    EXPECT_EQ(plan.rows.back().cells, c.last);
+}
+
+const std::vector<std::string> kPlanColumns{"Datum",      "Std.", "Fach",     "Lehrer",
+                                            "Vertretung", "Raum", "Bemerkung"};
+
+const PageCase kPageCases[] = {
+    {"sample-plan.html",
+     kPlanColumns,
+     6,
+     {"Mo, 14.12.", "2", "Mathematik", "Huber", "Wimmer", "E12", "Schularbeit wird verschoben"},
+     {"Do, 17.12.", "4", "Geographie", "Leitner", "—", "—", "entfällt, früher Unterrichtsschluss"}},
+    {"coloured-header.html",
+     {"Tag", "Stunde", "Fach", "Vertretung", "Raum", "Hinweis"},
+     4,
+     {"Mo, 11.1.", "1", "Latein", "Berger", "2.15", "Vokabeltest entfällt"},
+     {"Di, 12.1.", "5", "Informatik", "Hofer", "EDV 1", "Projekt weiterführen"}},
+    {"style-classes.html",
+     kPlanColumns,
+     3,
+     {"Mi, 13.1.", "1-2", "Biologie", "Lang", "Huber", "B-204", "Film"},
+     {"Do, 14.1.", "6", "Sport", "Aigner", "Koller", "Halle", "Hallenschuhe"}},
+    {"spans.html",
+     kPlanColumns,
+     4,
+     {"Fr, 15.1.", "1", "Mathematik", "Huber", "Wimmer", "E12", "Schularbeit"},
+     {"Mo, 18.1.", "Keine Vertretungen", "", "", "", "", ""}},
+    {"windows-1252.html",
+     kPlanColumns,
+     2,
+     {"Mo, 18.1.", "3", "Geschichte", "Müller", "Schön", "Bücherei", "Exkursion: 5 € mitbringen"},
+     {"Di, 19.1.", "4", "Ernährung", "Gößl", "Größinger", "Küche", "Schürze nötig"}},
+    {"long-table.html",
+     kPlanColumns,
+     400,
+     {"Mo, 1.2.", "1", "Mathematik", "Lehrer 0", "Vertretung 0", "R100", "Zeile 1"},
+     {"Fr, 16.2.", "8", "Geographie", "Lehrer 399", "Vertretung 399", "R499", "Zeile 400"}},
+    {"font-tags.html",
+     {"Datum", "Std.", "Fach", "Vertretung", "Bemerkung"},
+     2,
+     {"Mo, 25.1.", "2", "Religion", "entfällt", "Freistunde"},
+     {"Mo, 25.1.", "6", "Werken", "Brandl", "Werkraum 2"}},
+    {"nested-tables.html",
+     {"Datum", "Std.", "Fach", "Lehrer", "Vertretung", "Raum"},
+     2,
+     {"Mi, 27.1.", "3", "Physik", "Bauer", "Steiner", "Physiksaal"},
+     {"Do, 28.1.", "1", "Englisch", "Gruber", "Pichler", "1.12"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, PlanPage, testing::ValuesIn(kPageCases), [](const auto& info) {
+    std::string name = info.param.file;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 TEST(PlanRows, KnowWhereTheirTagsEnd) {
     const std::string document = "<table>\n<TR class=x><td>1</td></TR><td>2</td></table>";
