@@ -1,11 +1,16 @@
-// Proportional set size of the whole process tree (the program and the
-// view's engine processes) once the first plan shows and after 100 more
-// refreshes, against a bare WebEngine program that shows the same HTML as
-// often. Each side runs as a fresh child of this program, one after the
-// other, in the same run.
+// Memory of the whole process tree (the program and the view's engine
+// processes) once the first plan shows and after 100 more refreshes, against
+// a bare WebEngine program that shows the same HTML as often. Each side runs
+// as a fresh child of this program, one after the other, in the same run.
+//
+// Two measures: the tree counted alone, every physical page it maps once,
+// whoever else maps it too (from the page frame numbers in
+// /proc/PID/pagemap, which only root may read); and the proportional set
+// size, which shares a page among all processes that map it and so drifts
+// with whatever else runs.
 //
 //   mirvel-bench-footprint                 run the comparison
-//   mirvel-bench-footprint --mirvel|--bare one child run (prints two sizes in kB)
+//   mirvel-bench-footprint --mirvel|--bare one child run (prints six sizes in kB)
 
 #include "bench_util.h"
 #include "core/plan_text.h"
@@ -22,12 +27,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <unistd.h>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,15 +62,62 @@ long pssKb(pid_t pid) {
     return 0;
 }
 
-long treePssKbNow() {
-    long total = 0;
+std::vector<pid_t> treeNow() {
     std::vector<pid_t> all{getpid()};
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        total += pssKb(all[i]);
+    for (std::size_t i = 0; i < all.size(); ++i)
         for (pid_t child : childrenOf(all[i]))
             all.push_back(child);
+    return all;
+}
+
+// Adds the frames of the resident pages of one process. Only mappings with
+// resident pages are read: the engine reserves terabytes of address space.
+void addFrames(pid_t pid, std::unordered_set<std::uint64_t>& frames) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream smaps(proc + "/smaps");
+    const int pagemap = open((proc + "/pagemap").c_str(), O_RDONLY);
+    if (pagemap < 0)
+        return;
+    const long page = sysconf(_SC_PAGESIZE);
+    std::uint64_t start = 0, end = 0;
+    std::vector<std::uint64_t> entries;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2 &&
+            line.find(':') > line.find(' ')) {
+            start = from;
+            end = to;
+            continue;
+        }
+        if (!line.starts_with("Rss:") || std::stol(line.substr(4)) == 0)
+            continue;
+        entries.resize((end - start) / page);
+        const ssize_t got =
+            pread(pagemap, entries.data(), entries.size() * 8, off_t(start / page * 8));
+        for (ssize_t i = 0; i < got / 8; ++i) {
+            const std::uint64_t e = entries[std::size_t(i)];
+            const std::uint64_t frame = e & ((std::uint64_t(1) << 55) - 1);
+            if ((e >> 63) & 1 && frame != 0)
+                frames.insert(frame);
+        }
     }
-    return total;
+    close(pagemap);
+}
+
+struct Footprint {
+    long aloneKb = 0;
+    long pssKb = 0;
+};
+
+Footprint treeFootprintNow() {
+    Footprint f;
+    std::unordered_set<std::uint64_t> frames;
+    for (pid_t pid : treeNow()) {
+        f.pssKb += pssKb(pid);
+        addFrames(pid, frames);
+    }
+    f.aloneKb = long(frames.size()) * (sysconf(_SC_PAGESIZE) / 1024);
+    return f;
 }
 
 // This process and all its descendants once settled. Both sides run with
@@ -70,14 +125,16 @@ long treePssKbNow() {
 // that garbage the next collection would free anyway counts on neither; the
 // smallest of several samples evens out what the engine frees a moment
 // later.
-long treePssKb(QWebEnginePage* page) {
+Footprint treeFootprint(QWebEnginePage* page) {
     // The program's own world runs with the page's scripts off.
     page->runJavaScript(QStringLiteral("gc()"), QWebEngineScript::ApplicationWorld);
     QTest::qWait(2000);
-    long least = treePssKbNow();
+    Footprint least = treeFootprintNow();
     for (int i = 0; i < 5; ++i) {
         QTest::qWait(1000);
-        least = std::min(least, treePssKbNow());
+        const Footprint now = treeFootprintNow();
+        least.aloneKb = std::min(least.aloneKb, now.aloneKb);
+        least.pssKb = std::min(least.pssKb, now.pssKb);
     }
     return least;
 }
@@ -92,13 +149,15 @@ std::string samplePlanDocument() {
 // Prints the sizes after start-up, after kRefreshes refreshes and after as
 // many again; the second span shows whether the first one's growth goes on.
 template <class Refresh> void measureRefreshes(QWebEnginePage* page, Refresh refresh) {
-    const long start = treePssKb(page);
+    const Footprint start = treeFootprint(page);
     for (int i = 0; i < kRefreshes; ++i)
         refresh();
-    const long once = treePssKb(page);
+    const Footprint once = treeFootprint(page);
     for (int i = 0; i < kRefreshes; ++i)
         refresh();
-    std::printf("%ld %ld %ld\n", start, once, treePssKb(page));
+    const Footprint twice = treeFootprint(page);
+    std::printf("%ld %ld %ld %ld %ld %ld\n", start.aloneKb, once.aloneKb, twice.aloneKb,
+                start.pssKb, once.pssKb, twice.pssKb);
 }
 
 int runMirvel(int argc, char** argv) {
@@ -140,12 +199,48 @@ struct Sizes {
     long start = 0, once = 0, twice = 0;
 };
 
-// The sizes a child run printed, or zeros.
-Sizes measureChild(const char* self, const char* mode) {
-    Sizes sizes;
-    std::istringstream(mirvel::bench::childOutput(self, mode)) >> sizes.start >> sizes.once >>
-        sizes.twice;
-    return sizes;
+// The sizes a child run printed, counted alone and as PSS, or zeros.
+std::pair<Sizes, Sizes> measureChild(const char* self, const char* mode) {
+    Sizes alone, pss;
+    std::istringstream(mirvel::bench::childOutput(self, mode)) >> alone.start >> alone.once >>
+        alone.twice >> pss.start >> pss.once >> pss.twice;
+    return {alone, pss};
+}
+
+// The table rows of one measure: after start-up and after the refreshes
+// against the bare program, and the growth over both spans of refreshes.
+void summarize(const char* measure, const Sizes& m, const Sizes& b) {
+    using mirvel::bench::cell;
+    std::printf("%-28s %10s %12s %12s %8s\n", measure, "refreshes", "Mirvel MB", "bare MB",
+                "ratio");
+    for (auto [what, count, mine, bare] :
+         {std::tuple{"after start-up", 0, m.start, b.start},
+          std::tuple{"after refreshes", kRefreshes, m.once, b.once},
+          std::tuple{"after refreshes", 2 * kRefreshes, m.twice, b.twice}})
+        std::printf("%-28s %10d %12.1f %12.1f %8.2f\n", what, count, mine / 1024.0, bare / 1024.0,
+                    double(mine) / double(bare));
+
+    auto growth = [](long from, long to) { return double(to) / double(from); };
+    const double first = double(m.start) / double(b.start), once = double(m.once) / double(b.once);
+    mirvel::bench::summaryRow(cell("%s after start-up", measure), cell("%.1f MB", m.start / 1024.0),
+                              cell("bare WebEngine program %.1f MB", b.start / 1024.0),
+                              cell("%.2f", first), "≤ 1.3", first <= 1.3);
+    mirvel::bench::summaryRow(cell("%s after %d refreshes", measure, kRefreshes),
+                              cell("%.1f MB", m.once / 1024.0),
+                              cell("bare WebEngine program %.1f MB", b.once / 1024.0),
+                              cell("%.2f", once), "≤ 1.3", once <= 1.3);
+    const double g = growth(m.start, m.once);
+    mirvel::bench::summaryRow(
+        cell("%s, growth over the first %d refreshes", measure, kRefreshes),
+        cell("%+.1f %%", 100 * (g - 1)),
+        cell("bare WebEngine program %+.1f %%", 100 * (growth(b.start, b.once) - 1)),
+        cell("%.3f", g), "≤ 1.05", g <= 1.05);
+    const double g2 = growth(m.once, m.twice);
+    mirvel::bench::summaryRow(
+        cell("%s, growth over the next %d refreshes", measure, kRefreshes),
+        cell("%+.1f %%", 100 * (g2 - 1)),
+        cell("bare WebEngine program %+.1f %%", 100 * (growth(b.once, b.twice) - 1)),
+        cell("%.3f", g2), "", true);
 }
 
 } // namespace
@@ -157,42 +252,16 @@ int main(int argc, char** argv) {
         return runBare(argc, argv);
 
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--js-flags=--expose-gc", 1);
-    Sizes m, b;
+    std::pair<Sizes, Sizes> m, b;
     {
         const mirvel::bench::ChildRuns runs("footprint");
         m = measureChild(argv[0], "--mirvel");
         b = measureChild(argv[0], "--bare");
     }
-
-    std::printf("%-28s %10s %12s %12s %8s\n", "process tree PSS", "refreshes", "Mirvel MB",
-                "bare MB", "ratio");
-    for (auto [what, count, mine, bare] :
-         {std::tuple{"after start-up", 0, m.start, b.start},
-          std::tuple{"after refreshes", kRefreshes, m.once, b.once},
-          std::tuple{"after refreshes", 2 * kRefreshes, m.twice, b.twice}})
-        std::printf("%-28s %10d %12.1f %12.1f %8.2f\n", what, count, mine / 1024.0, bare / 1024.0,
-                    double(mine) / double(bare));
-
-    using mirvel::bench::cell;
-    auto growth = [](long from, long to) { return double(to) / double(from); };
-    const double first = double(m.start) / double(b.start), once = double(m.once) / double(b.once);
-    mirvel::bench::summaryRow("PSS of the process tree after start-up",
-                              cell("%.1f MB", m.start / 1024.0),
-                              cell("bare WebEngine program %.1f MB", b.start / 1024.0),
-                              cell("%.2f", first), "≤ 1.3", first <= 1.3);
-    mirvel::bench::summaryRow(cell("PSS of the process tree after %d refreshes", kRefreshes),
-                              cell("%.1f MB", m.once / 1024.0),
-                              cell("bare WebEngine program %.1f MB", b.once / 1024.0),
-                              cell("%.2f", once), "≤ 1.3", once <= 1.3);
-    const double g = growth(m.start, m.once);
-    mirvel::bench::summaryRow(
-        cell("PSS growth over the first %d refreshes", kRefreshes), cell("%+.1f %%", 100 * (g - 1)),
-        cell("bare WebEngine program %+.1f %%", 100 * (growth(b.start, b.once) - 1)),
-        cell("%.3f", g), "≤ 1.05", g <= 1.05);
-    const double g2 = growth(m.once, m.twice);
-    mirvel::bench::summaryRow(
-        cell("PSS growth over the next %d refreshes", kRefreshes), cell("%+.1f %%", 100 * (g2 - 1)),
-        cell("bare WebEngine program %+.1f %%", 100 * (growth(b.once, b.twice) - 1)),
-        cell("%.3f", g2), "", true);
-    return m.start > 0 && b.start > 0 ? 0 : 1;
+    if (m.first.start > 0 && b.first.start > 0)
+        summarize("process tree counted alone", m.first, b.first);
+    else
+        std::printf("the tree counted alone needs the page frames of /proc/PID/pagemap (root)\n");
+    summarize("process tree PSS", m.second, b.second);
+    return m.second.start > 0 && b.second.start > 0 ? 0 : 1;
 }
