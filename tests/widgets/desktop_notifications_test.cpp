@@ -2,9 +2,13 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -67,7 +71,27 @@ protected:
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
         if (daemon.isEmpty())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        bus.start(daemon, {"--session", "--nofork", "--print-address"});
+        // A bus of its own that starts only what a test puts in `services`:
+        // the session's service files would offer any notification server
+        // installed here.
+        ASSERT_TRUE(config.open());
+        config.write(R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <servicedir>)" + services.path().toUtf8() +
+                     R"(</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+        config.close();
+        bus.start(daemon, {"--config-file=" + config.fileName(), "--nofork", "--print-address"});
         ASSERT_TRUE(bus.waitForReadyRead(10000));
         const QString address = QString::fromUtf8(bus.readLine()).trimmed();
         serverBus.emplace(QDBusConnection::connectToBus(address, "fake-server"));
@@ -98,6 +122,8 @@ protected:
         ASSERT_TRUE(shown.wait(10000));
     }
 
+    QTemporaryDir services;
+    QTemporaryFile config;
     QProcess bus;
     std::optional<QDBusConnection> serverBus;
     std::optional<QDBusConnection> clientBus;
@@ -112,6 +138,24 @@ TEST_F(Notifications, AvailableOnlyWhileAServerOwnsTheName) {
     EXPECT_TRUE(notifications.available());
     serverBus->unregisterService("org.freedesktop.Notifications");
     EXPECT_FALSE(notifications.available());
+}
+
+// Many desktops start their notification server on the first call. One
+// that fails to start costs the balloon, never a hang.
+TEST_F(Notifications, AServerTheBusStartsOnDemandCounts) {
+    DesktopNotifications notifications(*clientBus);
+    EXPECT_FALSE(notifications.available());
+    QFile service(services.filePath("notifications.service"));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=org.freedesktop.Notifications\n"
+                  "Exec=/nonexistent/notification-server\n");
+    service.close();
+    clientBus->call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "ReloadConfig"));
+    EXPECT_TRUE(notifications.available());
+    notifications.show("t", "x", BalloonKind::None, 5000, false);
+    notifications.closeAll();
+    EXPECT_TRUE(server.notifies().empty());
 }
 
 TEST_F(Notifications, TellsTitleIconDisplayTimeAndAnEscapedText) {

@@ -31,17 +31,28 @@ bool DesktopNotifications::available() {
     if (!bus_.isConnected())
         return false;
     const QDBusConnectionInterface* daemon = bus_.interface();
-    return daemon && daemon->isServiceRegistered(kService).value();
+    if (!daemon)
+        return false;
+    // A server that the bus starts on the first call answers too: on many
+    // desktops that is how the notification server comes up.
+    return daemon->isServiceRegistered(kService).value() ||
+           daemon->activatableServiceNames().value().contains(kService);
 }
 
 bool DesktopNotifications::bodyIsMarkup() {
     const QString server = bus_.interface()->serviceOwner(kService).value();
-    if (server != askedServer_) {
-        askedServer_ = server;
+    if (server.isEmpty() || server != askedServer_) {
+        // The question also starts a server that is not running yet.
         const QDBusMessage reply =
             bus_.call(callOf("GetCapabilities"), QDBus::Block, kCapabilitiesWaitMs);
-        markup_ = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-                  reply.arguments().first().toStringList().contains("body-markup");
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            // Unknown: plain text, which a markup server shows as it is
+            // unless it holds a "<"; asked again at the next balloon.
+            askedServer_.clear();
+            return false;
+        }
+        askedServer_ = bus_.interface()->serviceOwner(kService).value();
+        markup_ = reply.arguments().first().toStringList().contains("body-markup");
     }
     return markup_;
 }

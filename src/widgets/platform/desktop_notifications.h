@@ -21,8 +21,9 @@ public:
     explicit DesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus(),
                                   QObject* parent = nullptr);
 
-    // A notification server owns the service now. Asked at every balloon, so
-    // that a server started or ended later is followed.
+    // A notification server owns the service now, or the bus starts one on
+    // demand. Asked at every balloon, so that a server started or ended
+    // later is followed.
     bool available();
     // Sends a notification; `replaceEarlier` puts it in the place of the last
     // one still open. Never waits for the server.
