@@ -37,15 +37,9 @@ frame_of() {
         /Width:/ {w = $2} /Height:/ {h = $2}
         END {split(e, f, " "); print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4]}'
 }
-plan_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '^Mirvel$' 2>/dev/null); do
-        [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" = 434 ] && { echo "$w"; return; }
-    done
-}
 risen() {
     local x y w h
-    read -r x y w h < <(frame_of "$(plan_window)" 2>/dev/null) || return 1
+    read -r x y w h < <(frame_of "$(main_window)" 2>/dev/null) || return 1
     [ -n "$h" ] && [ "$((y + h))" = "$iy" ]
 }
 menu_shown() { [ "$(xdotool search --onlyvisible --classname mirvel 2>/dev/null | wc -l)" -ge 3 ]; }
@@ -60,7 +54,7 @@ for theme in 0 1 2 3; do
     point_at_icon
     wait_for 100 risen || { echo "the window did not rise" >&2; exit 1; }
     # The window and the tray below it, to the screen's right edge.
-    read -r x y w h < <(frame_of "$(plan_window)")
+    read -r x y w h < <(frame_of "$(main_window)")
     shoot_still "theme-$theme" "$((1280 - x))x$((800 - y))+$x+$y"
     if [ "$theme" = 0 ]; then
         xdotool click 3
@@ -71,7 +65,7 @@ for theme in 0 1 2 3; do
         wait_for 50 eval '[ -n "$(options_window)" ]'
         # The plan window sinks once the pointer has left it.
         xdotool mousemove 100 100
-        wait_for 100 eval '[ -z "$(plan_window)" ]'
+        wait_for 100 eval '[ -z "$(main_window)" ]'
         read -r x y w h < <(frame_of "$(options_window)")
         shoot_still options "${w}x${h}+$x+$y"
         xdotool key Escape

@@ -40,41 +40,13 @@ start_service || exit 1
 prepare_program
 echo "e2e: window manager ${wm:-none}, tray at the $tray_edge, notifications ${notification_server:-our own}"
 
-passed=0
-failed=0
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        echo "ok: $name (${SECONDS} s)"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $name"
-        failed=$((failed + 1))
-        import -window root "$artifacts/failure-${name// /-}.png" 2>/dev/null
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 
-ini_has() { grep -qx "$1" "$ini" 2>/dev/null; }
-# xwininfo of a window; nothing for no window (xwininfo without one would
-# wait for a click).
-win_info() { [ -n "$1" ] && timeout 5 xwininfo -id "$@"; }
-# The main window: the visible "Mirvel" window 434 pixels wide.
-main_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '^Mirvel$' 2>/dev/null); do
-        [ "$(win_info "$w" | awk '/Width:/ {print $2}')" = 434 ] && { echo "$w"; return; }
-    done
-}
-window_visible() { [ -n "$(main_window)" ]; }
 no_taskbar_entry() {
     local w
     w=$(main_window)
     [ -n "$w" ] && xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY
 }
-# The window's top and height.
-window_top() { win_info "$(main_window)" | awk '/Absolute upper-left Y:/ {print $4}'; }
-window_height() { win_info "$(main_window)" | awk '/Height:/ {print $2}'; }
 # Risen onto the anchor line: its last row just above the pointer's from a
 # tray at the bottom, its first row just below it from a tray at the top.
 rests_on() {
@@ -112,7 +84,6 @@ alert_at_corner() {
         [ "$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geo")" = $((area_y + area_height - height)) ] &&
         [ "$(awk '/Width:/ {print $2}' <<<"$geo")" = 329 ] && [ "$height" -ge 76 ]
 }
-program_gone() { ! kill -0 "$program" 2>/dev/null; }
 # The program's open popup menus: its override-redirect windows other than
 # the tray icon's and the plan window, which places itself too.
 menu_windows() {
@@ -463,5 +434,4 @@ risen_on_screen() {
 }
 check "pointing at what shows brings it up, whole on the screen" wait_for 100 risen_on_screen
 
-echo "e2e: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done e2e

@@ -108,6 +108,23 @@ start_program() {
     program=$!
     pids+=("$program")
 }
+program_gone() { ! kill -0 "$program" 2>/dev/null; }
+ini_has() { grep -qx "$1" "$ini" 2>/dev/null; }
+
+# xwininfo of a window; nothing for no window (xwininfo without one would
+# wait for a click).
+win_info() { [ -n "$1" ] && timeout 5 xwininfo -id "$@"; }
+# The main window: the visible "Mirvel" window 434 pixels wide.
+main_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '^Mirvel$' 2>/dev/null); do
+        [ "$(win_info "$w" | awk '/Width:/ {print $2}')" = 434 ] && { echo "$w"; return; }
+    done
+}
+window_visible() { [ -n "$(main_window)" ]; }
+# The window's top and height.
+window_top() { win_info "$(main_window)" | awk '/Absolute upper-left Y:/ {print $4}'; }
+window_height() { win_info "$(main_window)" | awk '/Height:/ {print $2}'; }
 
 # The program's window inside trayer's panel, however deep trayer nests it.
 tray_icon_line() {

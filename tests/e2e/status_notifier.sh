@@ -26,31 +26,7 @@ pids+=($!)
 # A program started before the watcher would take the embedded icon.
 wait_for 300 bus_has org.kde.StatusNotifierWatcher || { echo "xfce4-panel has no watcher"; exit 1; }
 
-passed=0
-failed=0
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        echo "ok: $name (${SECONDS} s)"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $name"
-        failed=$((failed + 1))
-        import -window root "$artifacts/failure-${name// /-}.png" 2>/dev/null
-    fi
-}
-ini_has() { grep -qx "$1" "$ini" 2>/dev/null; }
-win_info() { [ -n "$1" ] && timeout 5 xwininfo -id "$@"; }
-main_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '^Mirvel$' 2>/dev/null); do
-        [ "$(win_info "$w" | awk '/Width:/ {print $2}')" = 434 ] && { echo "$w"; return; }
-    done
-}
-window_visible() { [ -n "$(main_window)" ]; }
-window_top() { win_info "$(main_window)" | awk '/Absolute upper-left Y:/ {print $4}'; }
-program_gone() { ! kill -0 "$program" 2>/dev/null; }
+source "$(dirname "$0")/checks.sh"
 
 # The bus names of the registered StatusNotifierItems, one per line.
 registered_items() {
@@ -94,6 +70,19 @@ panel_menu_open() {
     return 1
 }
 
+# A right click on the icon, until the panel's menu shows. Now and then the
+# panel shows only its tooltip; what else came up then goes first.
+open_panel_menu() {
+    local attempt
+    for attempt in 1 2 3; do
+        click_icon 3
+        wait_for 50 panel_menu_open && return 0
+        xdotool key Escape mousemove 300 700
+        wait_for 100 eval '! window_visible'
+    done
+    return 1
+}
+
 printf '[prefs]\nopens=0\n' >"$ini"
 start_program
 check "the program registers as a StatusNotifierItem" wait_for 150 registered_as_item
@@ -108,8 +97,7 @@ xdotool mousemove 300 400
 check "leaving it lets it sink out of sight" wait_for 100 eval '! window_visible'
 
 # --- the menu, drawn by the panel: "Automatisch aktualisieren", "5 min"
-click_icon 3
-check "a right click opens the menu" wait_for 50 panel_menu_open
+check "a right click opens the menu" open_panel_menu
 xdotool key Down Down Down Right Down Down Down Return
 check "choosing 5 min from the panel's menu stores 300000" wait_for 50 ini_has "int=300000"
 
@@ -124,11 +112,9 @@ xdotool mousemove 300 700
 check "and goes back up out of sight" wait_for 100 eval '! window_visible'
 
 # --- "Programm beenden", the menu's last item
-click_icon 3
-wait_for 50 panel_menu_open
+open_panel_menu
 xdotool key Up Return
 check "the program ends from the panel's menu" wait_for 100 program_gone
 check "the interval is kept" ini_has "int=300000"
 
-echo "e2e status notifier: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done "e2e status notifier"
