@@ -1,5 +1,7 @@
 #include "core/desktop_notification.h"
 
+#include "core/encoding.h"
+
 namespace mirvel {
 
 namespace {
@@ -18,27 +20,6 @@ std::string iconNameOf(BalloonKind kind) {
     return {};
 }
 
-std::string escapedMarkup(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 DesktopNotification desktopNotificationFor(const std::string& title, const std::string& text,
@@ -47,7 +28,7 @@ DesktopNotification desktopNotificationFor(const std::string& title, const std::
     DesktopNotification n;
     n.appIcon = iconNameOf(kind);
     n.summary = title;
-    n.body = bodyIsMarkup ? escapedMarkup(text) : text;
+    n.body = bodyIsMarkup ? escapedHtml(text) : text;
     n.replacesId = replacesId;
     n.expireTimeoutMs = displayMs < kDesktopBalloonMs ? std::int32_t(displayMs) : -1;
     return n;

@@ -16,4 +16,8 @@ std::string asciiLower(std::string_view text);
 // the Western code page (windows-1252), as the plan view reads them.
 std::string asUtf8(std::string_view bytes);
 
+// The text with "&", "<", ">" and '"' written as entities, for HTML and for
+// the markup of desktop notifications.
+std::string escapedHtml(std::string_view text);
+
 } // namespace mirvel

@@ -1,5 +1,6 @@
 #include "core/refresh_status.h"
 
+#include "core/encoding.h"
 #include "core/time_text.h"
 
 namespace mirvel {
@@ -8,29 +9,6 @@ namespace {
 
 std::string clock(std::time_t t) {
     return formatted(localTime(t), "%H:%M");
-}
-
-std::string escapedHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::string withDetail(const char* what, const std::string& detail) {
