@@ -374,7 +374,7 @@ kill "$service_pid"
 wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
 check "a failed fetch exits with 1 and says why" \
     eval 'print_plan --format csv >"$work/print.out" 2>"$work/print.err"; [ $? -eq 1 ] && [ ! -s "$work/print.out" ] && grep -q "nicht abgerufen" "$work/print.err"'
-check "--offline prints the cached plan" eval 'print_plan --offline --format ics | grep -q "^SUMMARY:1\\\\, Chemie"'
+check "--offline prints the cached plan" eval 'print_plan --offline --format ics >"$work/print.ics" && grep -q "^SUMMARY:1\\\\, Chemie" "$work/print.ics"'
 
 # --- a version file naming release 9 brings the update notice
 notice_window() {

@@ -71,7 +71,9 @@ start_notification_server() {
     wait_for 50 test -s "$work/notifications.log"
 }
 
-tray_panel() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
+# The tree is read whole before it is searched: under pipefail, grep -q would
+# leave xwininfo writing into a closed pipe, and the pipeline fail on a match.
+tray_panel() { [[ $(xwininfo -root -tree 2>/dev/null) == *'("panel" "trayer")'* ]]; }
 
 # trayer at the screen's bottom or top edge (tray_edge), its strip kept free
 # of other windows where a window manager runs.
@@ -80,7 +82,7 @@ start_tray() {
         --SetDockType true --SetPartialStrut true --transparent false >"$work/trayer.log" 2>&1 &
     tray_pid=$!
     pids+=("$tray_pid")
-    wait_for 100 tray_panel || { echo "trayer did not start"; return 1; }
+    wait_for 100 tray_panel || { echo "trayer did not start"; cat "$work/trayer.log"; return 1; }
 }
 
 start_service() {
