@@ -173,12 +173,13 @@ check "the window stays hidden at start" eval '! window_visible'
 # --- pointing at the icon: the window rises until its bottom edge rests on
 # the pointer's height
 check "the welcome alert greets the new user" wait_for 50 alert_at_corner
+# Watched from the start: a busy machine must not miss the fading.
+spy_opacity "$(alert_window)"
 check "and shows all four lines" eval '[ "$(win_info "$(alert_window)" | awk "/Height:/ {print \$2}")" -gt 76 ]'
 if [ -n "$wm" ]; then
     check "the alert leaves the keyboard where it was" holder_focused
     stop_focus_holder
 fi
-spy_opacity "$(alert_window)"
 # Without a window manager the work area is the whole screen, so the alert
 # covers the tray: wait until it has faded out.
 check "the welcome alert fades out" wait_for 100 eval '[ -z "$(alert_window)" ]'
@@ -306,7 +307,8 @@ alert_gone() { [ -z "$(alert_window)" ]; }
 start_program
 wait_for 200 icon_in_tray
 check "the plan of class 7b is saved" wait_for 200 grep -q 'Klasse 7b' "$work/plan.html"
-check "and kept for the next start" wait_for 50 test -s "$work/cache/mirvel/plan.cache"
+# The kept plan of the run before may still be there until this run's is.
+check "and kept for the next start" wait_for 50 grep -q 'Klasse 7b' "$work/cache/mirvel/plan.cache"
 cp "$work/plan.html" "$work/plan-before.html"
 cp "$work/cache/mirvel/plan.cache" "$work/cache-before"
 service_port=${MIRVEL_PLAN_SERVICE##*:}
