@@ -126,8 +126,10 @@ Footprint treeFootprintNow() {
 // smallest of several samples evens out what the engine frees a moment
 // later.
 Footprint treeFootprint(QWebEnginePage* page) {
-    // The program's own world runs with the page's scripts off.
-    page->runJavaScript(QStringLiteral("gc()"), QWebEngineScript::ApplicationWorld);
+    // The program's own world runs with the page's scripts off. The light
+    // view has no collector.
+    if (page)
+        page->runJavaScript(QStringLiteral("gc()"), QWebEngineScript::ApplicationWorld);
     QTest::qWait(2000);
     Footprint least = treeFootprintNow();
     for (int i = 0; i < 5; ++i) {
@@ -161,7 +163,7 @@ template <class Refresh> void measureRefreshes(QWebEnginePage* page, Refresh ref
 }
 
 int runMirvel(int argc, char** argv) {
-    mirvel::BrowserView::prepareEngine();
+    mirvel::BrowserView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     mirvel::Program program(application);
@@ -172,7 +174,7 @@ int runMirvel(int argc, char** argv) {
             QTest::qWait(5);
     };
     shown();
-    measureRefreshes(window.planView().page(), [&] {
+    measureRefreshes(nullptr, [&] {
         window.items().refresh->trigger();
         shown();
     });

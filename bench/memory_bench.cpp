@@ -9,7 +9,7 @@
 #include "program/program.h"
 
 #include <QSignalSpy>
-#include <QWebEnginePage>
+#include <QTest>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -38,13 +38,13 @@ int main(int argc, char** argv) {
     std::ofstream(pagePath, std::ios::binary) << mirvel::bench::makePlanPage(pageSize);
     auto [service, url] = mirvel::bench::startSampleService({"--page", pagePath});
 
-    mirvel::BrowserView::prepareEngine();
+    mirvel::BrowserView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     mirvel::Program program(application); // first refresh: the service is unreachable
     mirvel::PlanWindow& window = program.planWindow();
-    QSignalSpy loaded(window.planView().page(), &QWebEnginePage::loadFinished);
-    loaded.wait(5000);
+    mirvel::BrowserView& view = window.planView();
+    (void)QTest::qWaitFor([&] { return view.readyState() == mirvel::BrowserView::Complete; }, 5000);
     const long idle = residentBytes();
 
     std::atomic<bool> sampling{true};
@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
     });
     setenv("MIRVEL_PLAN_SERVICE", url.c_str(), 1);
     window.items().refresh->trigger();
-    loaded.wait(20000);
+    (void)QTest::qWaitFor([&] { return view.readyState() != mirvel::BrowserView::Complete; },
+                          20000);
+    (void)QTest::qWaitFor([&] { return view.readyState() == mirvel::BrowserView::Complete; },
+                          20000);
     sampling = false;
     sampler.join();
 

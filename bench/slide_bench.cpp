@@ -26,7 +26,7 @@ double nowUs() {
 
 int main(int argc, char** argv) {
     const std::string dir = mirvel::bench::isolateProgram("slide", "http://127.0.0.1:1");
-    mirvel::BrowserView::prepareEngine();
+    mirvel::BrowserView::prepare();
     mirvel::Application application(argc, argv);
     mirvel::PlanWindow window;
     window.placeAtRightEdge();

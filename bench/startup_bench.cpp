@@ -47,6 +47,20 @@ std::string samplePlanDocument() {
     return page;
 }
 
+// Prints the moment the plan view showed each of its first `loads`
+// documents (not the blank page before each) and ends after the last.
+void reportWhenShown(mirvel::BrowserView& view, int loads) {
+    auto left = std::make_shared<int>(loads);
+    QObject::connect(&view, &mirvel::BrowserView::readyStateChanged, [&view, left](int state) {
+        if (state != mirvel::BrowserView::Complete || view.url().scheme() == "about")
+            return;
+        std::printf("%.3f\n", monotonicMs());
+        std::fflush(stdout);
+        if (--*left == 0)
+            std::_Exit(0);
+    });
+}
+
 // Prints the moment the view finished each of its first `loads` document
 // loads and ends after the last.
 void reportWhenLoaded(QWebEnginePage* page, const QString& skipUrl = {}, int loads = 1) {
@@ -67,13 +81,13 @@ int runMirvel(int argc, char** argv, bool kept) {
         std::filesystem::remove_all(cache);
     if (kept)
         mirvel::storePlanCache({samplePlanDocument(), std::time(nullptr) - 3600});
-    mirvel::BrowserView::prepareEngine();
+    mirvel::BrowserView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     mirvel::Program program(application);
     // The first refresh ran inside the constructor, or with a kept plan the
     // kept plan is loading and the first refresh waits for it.
-    reportWhenLoaded(program.planWindow().planView().page(), "about:blank", kept ? 2 : 1);
+    reportWhenShown(program.planWindow().planView(), kept ? 2 : 1);
     program.finishStartup();
     return application.exec();
 }

@@ -5,7 +5,8 @@
 # (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh xvfb trayer xdotool x11-utils
+# The footprint and start-up benchmarks measure against the browser engine.
+MIRVEL_CMAKE_ARGS="-DMIRVEL_ENGINE_VIEW_TESTS=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool x11-utils
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -23,6 +24,8 @@ trap 'rm -f "$log"' EXIT
     build/bench/mirvel-bench-startup
     echo
     build/bench/mirvel-bench-slide 2>/dev/null
+    echo
+    build/bench/mirvel-bench-view 2>/dev/null
     echo
     bash bench/idle.sh build "${IDLE_SECONDS:-60}"
 } | tee "$log" | grep -v '^| '

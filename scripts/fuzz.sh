@@ -10,7 +10,7 @@ scripts/setup.sh clang libclang-rt-14-dev >/dev/null
 build=build-fuzz
 cmake -S . -B $build -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMIRVEL_BUILD_FUZZERS=ON \
     -DMIRVEL_BUILD_TESTS=OFF -DMIRVEL_BUILD_BENCH=OFF >/dev/null
-targets=(ini int_text plan_text release plan_rows)
+targets=(ini int_text plan_text release plan_rows page_view)
 cmake --build $build --target "${targets[@]/#/mirvel_fuzz_}" >/dev/null
 mkdir -p $build/crashes
 

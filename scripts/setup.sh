@@ -9,12 +9,16 @@ cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-webengine-dev qt6-svg-dev libgl-dev qt6-translations-l10n
-    libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev libgumbo-dev
+    qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
+    libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev libgumbo-dev liblitehtml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     curl
 )
+# The browser engine only for a build that asks for it.
+case " ${MIRVEL_CMAKE_ARGS:-} " in
+*MIRVEL_VIEW=webengine* | *MIRVEL_ENGINE_VIEW_TESTS=ON*) packages+=(qt6-webengine-dev) ;;
+esac
 lean=()
 while (($#)); do
     if [ "$1" = --lean ]; then

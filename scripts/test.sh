@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 # window manager and a notification server on a private bus;
 # the package test needs CPack's helpers, the fuzzers clang's libFuzzer.
 # The ordinary build treats every warning as an error.
-MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils desktop-file-utils \
+# The view's contract tests run against the browser engine view too.
+MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON -DMIRVEL_ENGINE_VIEW_TESTS=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils desktop-file-utils \
     file dpkg-dev clang libclang-rt-14-dev --lean openbox dunst xfce4-panel xfconf dbus-daemon dbus-bin
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --timeout 300 -j2)
@@ -19,7 +20,7 @@ cmake -S . -B build-asan -G Ninja -DMIRVEL_SANITIZE=address,undefined -DMIRVEL_B
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
 cmake --build build-asan --target mirvel_unit_tests mirvel_feature_tests mirvel_widget_tests \
     mirvel_replay_ini mirvel_replay_int_text mirvel_replay_plan_text mirvel_replay_release \
-    mirvel_replay_plan_rows
+    mirvel_replay_plan_rows mirvel_replay_page_view
 (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure --timeout 600 -j2 -L 'unit|features|widgets')
 

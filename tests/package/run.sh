@@ -29,7 +29,14 @@ fi
 (cd "$build" && cpack -B "$work/package" >"$work/cpack.log" 2>&1) || fail "cpack: $(tail -5 "$work/cpack.log")"
 deb=$(ls "$work"/package/mirvel_*.deb) || fail "no package"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6webenginecore6-bin libqt6webenginewidgets6 libqt6svg6 libcurl4 libsodium23; do
+# The browser engine only where the build has chosen it.
+if grep -q '^MIRVEL_VIEW:STRING=webengine$' "$build/CMakeCache.txt"; then
+    view_packages=(libqt6webenginecore6-bin libqt6webenginewidgets6)
+else
+    view_packages=(liblitehtml0 libgumbo1 fonts-dejavu-core)
+    [[ $depends != *webengine* ]] || fail "Depends names the browser engine: $depends"
+fi
+for needed in "${view_packages[@]}" libqt6svg6 libcurl4 libsodium23; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 contents=$(dpkg-deb -c "$deb")

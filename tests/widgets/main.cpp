@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     // whatever session the tests run in. The end-to-end run tries a real
     // server.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/mirvel-test-bus");
-    mirvel::BrowserView::prepareEngine();
+    mirvel::BrowserView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     return RUN_ALL_TESTS();

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     // The plan for scripts, the help and the version need no display.
     if (const std::optional<int> code = mirvel::runCommandLine(argc, argv))
         return *code;
-    mirvel::BrowserView::prepareEngine();
+    mirvel::BrowserView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     mirvel::Program program(application);

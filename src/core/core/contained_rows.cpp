@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <gumbo.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,6 +171,14 @@ std::optional<PlanRows> readPlanRowsContained(std::string_view document,
     if (!in.texts(rows.columns) || !in.rows(rows.rows) || !in.done())
         return std::nullopt;
     return rows;
+}
+
+bool parsesInTime(std::string_view document, std::chrono::milliseconds limit) {
+    return inChild(limit, [&] {
+               // The child ends right after; the tree is never freed.
+               gumbo_parse_with_options(&kGumboDefaultOptions, document.data(), document.size());
+               return std::string("parsed");
+           }) == std::string("parsed");
 }
 
 std::optional<PlanChanges> comparePlansContained(std::string_view before, std::string_view after,

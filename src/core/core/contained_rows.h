@@ -24,6 +24,11 @@ inline constexpr std::size_t kMaxRowsDocument = std::size_t(16) << 20;
 std::optional<PlanRows> readPlanRowsContained(std::string_view document,
                                               std::chrono::milliseconds limit = kRowsTimeLimit);
 
+// Whether the HTML parser gets through the document within the limit, in
+// such a child: a page the parser would take minutes over is not given to a
+// layout, which parses it the same way.
+bool parsesInTime(std::string_view document, std::chrono::milliseconds limit = kRowsTimeLimit);
+
 // Both plans read and compared in one such child; nothing when either could
 // not be read.
 std::optional<PlanChanges> comparePlansContained(std::string_view before, std::string_view after,

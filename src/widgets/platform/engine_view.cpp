@@ -1,13 +1,12 @@
-#include "platform/browser_view.h"
+#include "platform/engine_view.h"
 
 #include "core/encoding.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -17,6 +16,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -26,15 +26,14 @@ namespace mirvel {
 
 namespace {
 
-const QByteArray kScheme = "mirvel-document";
-
 bool webScheme(const QString& scheme) {
     return scheme == "http" || scheme == "https";
 }
 
-// Every request a page makes passes here. A plan page may draw images and
-// use style sheets and fonts; it may not talk (XHR, fetch, WebSocket,
-// beacons, reports), start workers or plug-ins, or reach local files.
+// Every request a page makes passes here. A plan page may draw images; it
+// may not load style sheets, fonts or frames, talk (XHR, fetch, WebSocket,
+// beacons, reports), start workers or plug-ins, or reach local files: the
+// same as the light view, which asks for nothing else.
 class RequestGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -42,15 +41,13 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         using Info = QWebEngineUrlRequestInfo;
         const QString scheme = info.requestUrl().scheme();
-        const bool schemeAllowed =
-            webScheme(scheme) || scheme == QLatin1String(kScheme) || scheme == "data";
+        const bool schemeAllowed = webScheme(scheme) ||
+                                   scheme == QLatin1String(BrowserView::documentScheme()) ||
+                                   scheme == "data";
         bool typeAllowed = false;
         switch (info.resourceType()) {
         case Info::ResourceTypeMainFrame:
-        case Info::ResourceTypeSubFrame:
-        case Info::ResourceTypeStylesheet:
         case Info::ResourceTypeImage:
-        case Info::ResourceTypeFontResource:
             typeAllowed = true;
             break;
         default:
@@ -78,9 +75,9 @@ public:
     }
 };
 
-class BrowserView::Page : public QWebEnginePage {
+class EngineView::Page : public QWebEnginePage {
 public:
-    Page(QWebEngineProfile* profile, BrowserView* view)
+    Page(QWebEngineProfile* profile, EngineView* view)
         : QWebEnginePage(profile, view), view_(view) {}
 
 protected:
@@ -103,10 +100,10 @@ protected:
     }
 
 private:
-    BrowserView* view_;
+    EngineView* view_;
 };
 
-void BrowserView::prepareEngine() {
+void EngineView::prepareEngine() {
     // The engine's sandbox cannot start for root; without this the view
     // stays empty when the program runs as root (containers, kiosks).
     if (::geteuid() == 0)
@@ -114,24 +111,37 @@ void BrowserView::prepareEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Not a local scheme: a document shown from memory has no more rights
     // than a page from the web.
-    QWebEngineUrlScheme scheme(kScheme);
+    QWebEngineUrlScheme scheme(documentScheme());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     scheme.setFlags({});
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-bool BrowserView::navigationAllowed(const QUrl& url) {
-    const QString scheme = url.scheme();
-    if (webScheme(scheme) || scheme == QLatin1String(kScheme))
-        return true;
-    return scheme == "about" && url.path() == "blank";
-}
+// The engine's own context menu would offer "Back" out of the plan; the
+// view's owner shows its own.
+class EngineView::Web : public QWebEngineView {
+public:
+    explicit Web(EngineView* view) : QWebEngineView(view), view_(view) {}
 
-BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        event->accept();
+        emit view_->contextMenuWanted(event->globalPos());
+    }
+
+private:
+    EngineView* view_;
+};
+
+EngineView::EngineView(QWidget* parent) : BrowserView(parent), web_(new Web(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(web_);
+    setFocusProxy(web_);
     // Off the record: nothing of the plan is cached or stored on disk.
     profile_ = new QWebEngineProfile(this);
     handler_ = new MemoryDocumentHandler(profile_);
-    profile_->installUrlSchemeHandler(kScheme, handler_);
+    profile_->installUrlSchemeHandler(documentScheme(), handler_);
     profile_->setUrlRequestInterceptor(new RequestGuard(profile_));
     QWebEngineSettings* s = profile_->settings();
     for (auto off :
@@ -152,39 +162,32 @@ BrowserView::BrowserView(QWidget* parent) : QWebEngineView(parent) {
     makePage();
 }
 
-BrowserView::~BrowserView() {
+EngineView::~EngineView() {
     // The page must go before the profile it was made from.
     delete page();
 }
 
-void BrowserView::makePage() {
+QWebEnginePage* EngineView::page() const {
+    return web_->page();
+}
+
+void EngineView::makePage() {
     auto* page = new Page(profile_, this);
-    setPage(page);
-    connect(page, &QWebEnginePage::loadingChanged, this, &BrowserView::onLoadingChanged);
+    web_->setPage(page);
+    connect(page, &QWebEnginePage::loadingChanged, this, &EngineView::onLoadingChanged);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 onRendererGone(int(status));
             });
 }
 
-void BrowserView::navigate(const QUrl& url) {
+void EngineView::navigate(const QUrl& url) {
     pending_ = url;
     setReadyState(Loading);
     page()->load(url);
 }
 
-bool BrowserView::waitUntilReady(int waitMs) {
-    const QDeadlineTimer deadline(waitMs);
-    while (readyState_ < Interactive && !deadline.hasExpired()) {
-        QEventLoop loop;
-        connect(this, &BrowserView::readyStateChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return readyState_ >= Interactive;
-}
-
-bool BrowserView::showBlank(int waitMs) {
+bool EngineView::showBlank(int waitMs) {
     navigate(QUrl("about:blank"));
     if (waitUntilReady(waitMs))
         return true;
@@ -201,13 +204,13 @@ bool BrowserView::showBlank(int waitMs) {
     return waitUntilReady(waitMs);
 }
 
-void BrowserView::onRendererGone(int status) {
+void EngineView::onRendererGone(int status) {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
     // A renderer that dies under the plan (killed for its memory, crashed)
     // would leave the view dead until the next refresh, which with "Nie"
     // never comes: show the plan once more in a fresh one.
-    if (reshown_ || pending_.scheme().toLatin1() != kScheme)
+    if (reshown_ || pending_.scheme().toLatin1() != documentScheme())
         return;
     reshown_ = true;
     const QUrl url = pending_;
@@ -217,7 +220,7 @@ void BrowserView::onRendererGone(int status) {
     });
 }
 
-void BrowserView::loadFromMemory(std::string_view html) {
+void EngineView::loadFromMemory(std::string_view html) {
     // Resizing keeps the memory of the last document once its reply is done.
     QByteArray& document = handler_->document;
     document.resize(qsizetype(html.size()));
@@ -226,16 +229,16 @@ void BrowserView::loadFromMemory(std::string_view html) {
     if (document.capacity() > (1 << 20) && document.capacity() > 2 * document.size())
         document.squeeze();
     static quint64 serial = 0;
-    pending_ = QUrl(QString::fromLatin1(kScheme) + ":/plan/" + QString::number(++serial));
+    pending_ = QUrl(QString::fromLatin1(documentScheme()) + ":/plan/" + QString::number(++serial));
     reshown_ = false;
     setReadyState(Loading);
     page()->load(pending_);
 }
-const QByteArray& BrowserView::memoryDocument() const {
+const QByteArray& EngineView::memoryDocument() const {
     return handler_->document;
 }
 
-void BrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
+void EngineView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     const bool finished = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
                           info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
@@ -247,20 +250,16 @@ void BrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     // A load that was overtaken by a newer one does not make the view ready.
     if (info.url() == pending_ || pending_.isEmpty())
         setReadyState(Complete);
-    if (finished && info.url().scheme().toLatin1() != kScheme)
+    if (finished && info.url().scheme().toLatin1() != documentScheme())
         emit navigationCompleted(info.url());
 }
 
-void BrowserView::setReadyState(int state) {
-    if (state == readyState_)
-        return;
-    readyState_ = state;
-    emit readyStateChanged(state);
+void EngineView::copySelection() {
+    web_->triggerPageAction(QWebEnginePage::Copy);
 }
 
-void BrowserView::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
-    emit contextMenuWanted(event->globalPos());
+void EngineView::selectAll() {
+    web_->triggerPageAction(QWebEnginePage::SelectAll);
 }
 
 } // namespace mirvel

@@ -57,9 +57,9 @@ void PlanWindow::createViewMenu() {
             &PlanWindow::chooseSaveFile);
     viewMenu_->addSeparator();
     connect(viewMenu_->addAction("Kopieren"), &QAction::triggered, this,
-            [this] { planView_->triggerPageAction(QWebEnginePage::Copy); });
+            [this] { planView_->copySelection(); });
     connect(viewMenu_->addAction("Alles auswählen"), &QAction::triggered, this,
-            [this] { planView_->triggerPageAction(QWebEnginePage::SelectAll); });
+            [this] { planView_->selectAll(); });
     connect(planView_, &BrowserView::contextMenuWanted, this,
             [this](const QPoint& at) { viewMenu_->popup(at); });
 }

@@ -31,7 +31,7 @@ PlanWindow::PlanWindow(QWidget* parent)
     : QWidget(parent), slideIn_(new Timer(2, false, this)), pointerWatch_(new Timer(1, true, this)),
       slideOut_(new Timer(4, false, this)), trayIcon_(new TrayIcon(this)),
       panel_(new HeaderPanel(this)), alert_(new DesktopAlert(this)),
-      planView_(new BrowserView(panel_)), statusLine_(new QLabel(panel_)) {
+      planView_(BrowserView::create(panel_)), statusLine_(new QLabel(panel_)) {
     setWindowTitle("Mirvel");
     // Borderless and without a taskbar entry, ever. The slide places the
     // window itself, partly off the screen and over the tray; a window

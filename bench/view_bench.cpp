@@ -1,0 +1,107 @@
+// The light view with a plan of 40,000 rows (about 4 MB): the time from
+// handing it over to the plan on the screen, the longest the window's event
+// loop stood still meanwhile and while the next plan replaced it (goal: no
+// stall over 100 ms), the first paint, and the memory while it is shown.
+
+#include "bench_util.h"
+#include "platform/light_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> kb;
+            break;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    return kb;
+}
+
+struct Shown {
+    double ms = 0;
+    double longestStallMs = 0;
+};
+
+// Hands the document over and serves the event loop until it shows, ticking
+// every millisecond to find the longest gap between ticks.
+Shown showAndWatch(mirvel::LightView& view, const std::string& html) {
+    QElapsedTimer clock;
+    clock.start();
+    double lastTick = 0, longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QEventLoop loop;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const double now = clock.nsecsElapsed() / 1e6;
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+        if (view.readyState() == mirvel::BrowserView::Complete && !view.busy())
+            loop.quit();
+    });
+    ticker.start();
+    view.loadFromMemory(html);
+    lastTick = clock.nsecsElapsed() / 1e6;
+    loop.exec();
+    return {clock.nsecsElapsed() / 1e6, longest};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using mirvel::bench::cell;
+    using mirvel::bench::summaryRow;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    mirvel::LightView view;
+    view.resize(434, 600);
+    view.show();
+    const std::string small = "<table border=1><tr><td>Mo, 14.12.</td><td>2</td>"
+                              "<td>Mathematik</td></tr></table>";
+    showAndWatch(view, small);
+    const long before = residentKb();
+
+    std::string plan = "<table border=1>";
+    for (int row = 0; row < 40000; ++row)
+        plan += "<tr><td>Mo, 14.12.</td><td>" + std::to_string(row % 10) +
+                "</td><td>Mathematik</td><td>Huber</td><td>Wimmer</td><td>E12</td>"
+                "<td>Schularbeit wird verschoben</td></tr>";
+    plan += "</table>";
+    const Shown big = showAndWatch(view, plan);
+    const long shownKb = residentKb();
+    QElapsedTimer paint;
+    paint.start();
+    view.repaint();
+    const double paintMs = paint.nsecsElapsed() / 1e6;
+    const Shown next = showAndWatch(view, small);
+
+    std::printf("4 MB plan (%.1f MB, 40000 rows): shown after %.1f s, longest stall %.0f ms, "
+                "first paint %.1f ms, memory while shown +%.0f MB, stall while the next plan "
+                "replaced it %.0f ms\n",
+                plan.size() / 1048576.0, big.ms / 1000, big.longestStallMs, paintMs,
+                (shownKb - before) / 1024.0, next.longestStallMs);
+    summaryRow("4 MB plan: handed over to shown", cell("%.1f s", big.ms / 1000), "—", "—", "", true);
+    summaryRow("4 MB plan: longest stall of the window while laid out",
+               cell("%.0f ms", big.longestStallMs), "—", "—", "≤ 100 ms",
+               big.longestStallMs <= 100);
+    summaryRow("4 MB plan: longest stall while the next plan replaces it",
+               cell("%.0f ms", next.longestStallMs), "—", "—", "≤ 100 ms",
+               next.longestStallMs <= 100);
+    summaryRow("4 MB plan: a paint of the window", cell("%.1f ms", paintMs), "—", "—", "≤ 100 ms",
+               paintMs <= 100);
+    summaryRow("4 MB plan: memory while shown", cell("+%.0f MB", (shownKb - before) / 1024.0), "—",
+               "—", "", true);
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace mirvel {
+
+// What laying a page out costs, told from its bytes without parsing it: the
+// layout engine makes an element of every start tag, of every word and of
+// the space after it, and each element takes about a kilobyte and a half.
+// One for each start tag and two for each word.
+std::size_t pageWeight(std::string_view html);
+
+// The heaviest page the light view lays out: a plan of 40,000 rows (4 MB)
+// weighs about 1.1 million and takes about 1.4 GB while it is shown. A
+// heavier page is not laid out, so a hostile or broken page cannot take all
+// the memory.
+inline constexpr std::size_t kMaxPageWeight = 1'500'000;
+
+} // namespace mirvel

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+#include <QWidget>
+#include <string_view>
+
+namespace mirvel {
+
+// The embedded HTML view: navigation with a ready state, documents loaded
+// from memory (of any size, no temporary file), new windows refused, and one
+// navigationCompleted for every navigation that completes, except the loads
+// from memory.
+//
+// The plan arrives over plain HTTP, so whoever sits on the network path
+// writes what this view shows. It is shown contained: no scripts, no
+// dialogs, no file access, no requests of its own beyond images, and
+// navigation only to http, https, about:blank and the document scheme.
+//
+// A build has one of two: a light view that lays the page out itself (the
+// default), or a browser engine (for pages that need scripts).
+class BrowserView : public QWidget {
+    Q_OBJECT
+public:
+    // The build's view.
+    static BrowserView* create(QWidget* parent = nullptr);
+    // Must run before the application object is created.
+    static void prepare();
+
+    using QWidget::QWidget;
+    ~BrowserView() override;
+
+    enum ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
+
+    virtual void navigate(const QUrl& url) = 0;
+    // Where the view is or goes: about:blank, the document scheme for a
+    // document from memory, or a page.
+    virtual QUrl url() const = 0;
+    int readyState() const { return readyState_; }
+    // Navigates to about:blank and serves window messages until the view is
+    // ready. False when it is not ready after waitMs.
+    virtual bool showBlank(int waitMs) = 0;
+    // Shows the bytes as an HTML document, read as UTF-8 when they are valid
+    // UTF-8 and as windows-1252 otherwise; they are served from memory.
+    virtual void loadFromMemory(std::string_view html) = 0;
+    // The bytes of the last document loaded from memory.
+    virtual const QByteArray& memoryDocument() const = 0;
+    // The selected text onto the clipboard; the whole page selected.
+    virtual void copySelection() = 0;
+    virtual void selectAll() = 0;
+
+    // Whether the view may go to the URL, whatever starts the navigation.
+    static bool navigationAllowed(const QUrl& url);
+    // The scheme of documents shown from memory.
+    static const QByteArray& documentScheme();
+
+signals:
+    void readyStateChanged(int state);
+    // The page tried to open a new window; none opens, the view has none.
+    void newWindowRefused();
+    void navigationCompleted(const QUrl& url);
+    // The user asked for the view's context menu at a point on the screen.
+    void contextMenuWanted(const QPoint& globalPos);
+
+protected:
+    void setReadyState(int state);
+    // Serves window messages until the view is at least interactive.
+    bool waitUntilReady(int waitMs);
+
+private:
+    int readyState_ = Uninitialized;
+};
+
+} // namespace mirvel

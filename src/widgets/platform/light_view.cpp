@@ -1,0 +1,464 @@
+#include "platform/light_view.h"
+
+#include "core/contained_rows.h"
+#include "core/encoding.h"
+#include "core/page_weight.h"
+#include "net/fetch.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <cstring>
+#include <utility>
+
+namespace mirvel {
+
+namespace {
+
+// A page's images are small pictures; these bounds keep a hostile page from
+// filling the memory or the fetch queue.
+constexpr std::size_t kImagesPerPage = 64;
+constexpr FetchLimits kImageLimits{10, 10, 20, 4u << 20};
+constexpr int kImageSide = 4096;
+constexpr qint64 kImageBytesKept = 64 << 20;
+// A page the user goes to is bounded like the plan.
+constexpr FetchLimits kLinkLimits{60, 30, 60, 16u << 20};
+// Layouts need deep stacks for deeply nested pages; only what is used of
+// the reservation costs memory.
+constexpr uint kLayoutStackBytes = 512u << 20;
+
+QImage decodedImage(const std::string& bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kImageSide || size.height() > kImageSide)
+        return {};
+    QImage image = reader.read();
+    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// In place of a page the layout would take all the memory or minutes over.
+std::string unshownPage(std::size_t bytes) {
+    return "<html><body style=\"font-family: sans-serif\"><h3>Die Seite ist zu groß oder zu "
+           "tief verschachtelt, um sie hier zu zeigen (" +
+           std::to_string((bytes + (1 << 19)) >> 20) +
+           " MB).</h3><p>Mit &bdquo;Speichern unter...&ldquo; wird sie vollständig "
+           "gespeichert.</p></body></html>";
+}
+
+std::string failurePage(const QUrl& url, const std::string& detail) {
+    return "<html><body style=\"font-family: sans-serif\"><h3>Die Seite konnte nicht geladen "
+           "werden.</h3><p>" +
+           escapedHtml(url.toDisplayString().toStdString()) + "</p><p>" + escapedHtml(detail) +
+           "</p></body></html>";
+}
+
+} // namespace
+
+class LightView::Canvas : public QWidget {
+public:
+    explicit Canvas(LightView* view) : QWidget(nullptr), view_(view) {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::white);
+        const auto& layout = view_->layout_;
+        if (!layout)
+            return;
+        layout->container->paint(*layout->document, painter, event->rect());
+        if (view_->selectedFirst_ > view_->selectedLast_ || !view_->text_)
+            return;
+        QColor highlight = palette().color(QPalette::Highlight);
+        highlight.setAlpha(110);
+        const auto& words = view_->text_->words;
+        for (int i = view_->selectedFirst_; i <= view_->selectedLast_; ++i)
+            if (words[std::size_t(i)].box.intersects(event->rect()))
+                painter.fillRect(words[std::size_t(i)].box, highlight);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        // The menu comes with the press, as in a browser, whoever sends it.
+        if (event->button() == Qt::RightButton) {
+            emit view_->contextMenuWanted(event->globalPosition().toPoint());
+            return;
+        }
+        if (event->button() != Qt::LeftButton)
+            return;
+        pressedAt_ = event->position().toPoint();
+        pressed_ = true;
+        dragging_ = false;
+        view_->selectedFirst_ = 0;
+        view_->selectedLast_ = -1;
+        update();
+        if (auto* document = this->document()) {
+            litehtml::position::vector changed;
+            document->on_lbutton_down(pressedAt_.x(), pressedAt_.y(), pressedAt_.x(),
+                                      pressedAt_.y(), changed);
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        if (auto* document = this->document()) {
+            litehtml::position::vector changed;
+            if (document->on_mouse_over(at.x(), at.y(), at.x(), at.y(), changed))
+                update();
+        }
+        if (!pressed_)
+            return;
+        if (!dragging_ && (at - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+            return;
+        dragging_ = true;
+        const PageText& text = view_->pageText();
+        const int from = text.wordAt(pressedAt_), to = text.wordAt(at);
+        if (from < 0)
+            return;
+        view_->selectedFirst_ = std::min(from, to);
+        view_->selectedLast_ = std::max(from, to);
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || !pressed_)
+            return;
+        pressed_ = false;
+        const QPoint at = event->position().toPoint();
+        auto* document = this->document();
+        if (document && !dragging_) {
+            litehtml::position::vector changed;
+            document->on_lbutton_up(at.x(), at.y(), at.x(), at.y(), changed);
+        }
+        dragging_ = false;
+    }
+    void leaveEvent(QEvent*) override {
+        if (auto* document = this->document()) {
+            litehtml::position::vector changed;
+            document->on_mouse_leave(changed);
+        }
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        event->accept();
+        // A right click asked already when it was pressed.
+        if (event->reason() != QContextMenuEvent::Mouse)
+            emit view_->contextMenuWanted(event->globalPos());
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy))
+            view_->copySelection();
+        else if (event->matches(QKeySequence::SelectAll))
+            view_->selectAll();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    litehtml::document* document() const {
+        return view_->layout_ ? view_->layout_->document.get() : nullptr;
+    }
+
+    LightView* view_;
+    QPoint pressedAt_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+};
+
+LightView::LightView(QWidget* parent)
+    : BrowserView(parent), scroll_(new QScrollArea(this)), canvas_(new Canvas(this)) {
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(canvas_);
+    scroll_->setWidgetResizable(false);
+    QPalette white = scroll_->viewport()->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    scroll_->viewport()->setPalette(white);
+    scroll_->viewport()->setAutoFillBackground(true);
+    setFocusProxy(canvas_);
+    layoutThread_.setMaxThreadCount(1);
+    layoutThread_.setStackSize(kLayoutStackBytes);
+    fetchThread_.setMaxThreadCount(2);
+}
+
+LightView::~LightView() {
+    // Their work ends in calls to this view; none may come after it.
+    layoutThread_.clear();
+    fetchThread_.clear();
+    layoutThread_.waitForDone();
+    fetchThread_.waitForDone();
+}
+
+int LightView::layoutWidth() const {
+    return std::max(1, width());
+}
+
+void LightView::resizeEvent(QResizeEvent* event) {
+    BrowserView::resizeEvent(event);
+    scroll_->setGeometry(rect());
+    fitCanvas();
+    if (source_ && layoutWidth() != requestedWidth_)
+        startLayout(false);
+}
+
+void LightView::fitCanvas() {
+    // At least the view's size: a click or a menu anywhere in the view is
+    // the page's, and below a short page is the page's white.
+    QSize area = scroll_->maximumViewportSize();
+    if (layout_ && layout_->size.height() > area.height())
+        area.rwidth() -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    const QSize page = layout_ ? layout_->size : QSize();
+    canvas_->resize(page.expandedTo(area).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
+}
+
+void LightView::startLayout(bool completesNavigation) {
+    // A layout that overtakes this one (the view was resized) completes
+    // the navigation in its place.
+    navigationPending_ = navigationPending_ || completesNavigation;
+    const quint64 serial = ++layoutSerial_;
+    ++pendingLayouts_;
+    requestedWidth_ = layoutWidth();
+    const int height = std::max(1, this->height());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    layoutThread_.start([this, serial, source = source_, check = !sourceChecked_,
+                         width = requestedWidth_, height, scrollBar] {
+        std::shared_ptr<PageLayout> layout;
+        std::shared_ptr<const PageSource> checked;
+        // A layout that a newer one overtook before it started is skipped.
+        if (serial == layoutSerial_) {
+            checked = source;
+            // The layout engine parses as the contained parser does, only
+            // without a limit: a page that holds that one up is not shown.
+            if (check && !parsesInTime(source->utf8)) {
+                auto notice = std::make_shared<PageSource>(*source);
+                notice->utf8 = unshownPage(source->utf8.size());
+                checked = std::move(notice);
+            }
+            layout = layOutPage(*checked, width, height, scrollBar);
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, layout, checked = check ? checked : nullptr] {
+                showLayout(serial, layout, checked);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void LightView::showLayout(quint64 serial, std::shared_ptr<PageLayout> layout,
+                           std::shared_ptr<const PageSource> checked) {
+    --pendingLayouts_;
+    if (serial != layoutSerial_ || !layout) {
+        retire(std::move(layout));
+        return;
+    }
+    if (checked) {
+        source_ = std::move(checked);
+        sourceChecked_ = true;
+    }
+    retire(std::exchange(layout_, std::move(layout)));
+    layout_->container->onLinkClicked = [this](const std::string& href, const std::string& target) {
+        // Not from inside the document's own event handling: following the
+        // link replaces the document.
+        QTimer::singleShot(0, this, [this, href, target] { linkClicked(href, target); });
+    };
+    layout_->container->onCursor = [this](const QCursor& cursor) { canvas_->setCursor(cursor); };
+    text_.reset();
+    selectedFirst_ = 0;
+    selectedLast_ = -1;
+    fitCanvas();
+    canvas_->update();
+    emit pageShown();
+    if (std::exchange(navigationPending_, false))
+        completeNavigation();
+    fetchImages();
+}
+
+void LightView::retire(std::shared_ptr<PageLayout> layout) {
+    // A big plan's layout takes as long to take apart as it took to make;
+    // not on the window's thread.
+    if (layout)
+        layoutThread_.start([layout = std::move(layout)]() mutable { layout.reset(); });
+}
+
+void LightView::completeNavigation() {
+    setReadyState(Complete);
+    if (url_.scheme().toLatin1() != documentScheme())
+        emit navigationCompleted(url_);
+}
+
+void LightView::fetchImages() {
+    std::vector<std::string> wanted;
+    for (const std::string& url : layout_->container->missingImages()) {
+        if (imagesAsked_.size() >= kImagesPerPage)
+            break;
+        if (imagesAsked_.insert(url).second)
+            wanted.push_back(url);
+    }
+    if (wanted.empty())
+        return;
+    fetchThread_.start([this, wanted] {
+        auto fetched = std::make_shared<PageImages>();
+        for (const std::string& url : wanted) {
+            const FetchResult result = fetchPage(url, kImageLimits);
+            (*fetched)[url] = result.ok() ? decodedImage(result.text) : QImage();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, fetched] { imagesArrived(fetched); }, Qt::QueuedConnection);
+    });
+}
+
+void LightView::imagesArrived(std::shared_ptr<const PageImages> fetched) {
+    qint64 kept = 0;
+    for (const auto& [url, image] : images_)
+        kept += image.sizeInBytes();
+    bool added = false;
+    for (const auto& [url, image] : *fetched) {
+        if (image.isNull() || kept + image.sizeInBytes() > kImageBytesKept)
+            continue;
+        kept += image.sizeInBytes();
+        images_[url] = image;
+        added = true;
+    }
+    if (!added || !source_)
+        return;
+    auto source = std::make_shared<PageSource>(*source_);
+    source->images = std::make_shared<const PageImages>(images_);
+    source_ = std::move(source);
+    startLayout(false);
+}
+
+void LightView::showPage(QUrl url, std::string utf8, bool completesNavigation) {
+    url_ = std::move(url);
+    auto source = std::make_shared<PageSource>();
+    source->utf8 = pageWeight(utf8) <= kMaxPageWeight ? std::move(utf8) : unshownPage(utf8.size());
+    if (url_.scheme() == "http" || url_.scheme() == "https")
+        source->baseUrl = url_.toString(QUrl::FullyEncoded).toStdString();
+    source->images = std::make_shared<const PageImages>(images_);
+    source_ = std::move(source);
+    sourceChecked_ = false;
+    startLayout(completesNavigation);
+}
+
+void LightView::navigate(const QUrl& url) {
+    if (!navigationAllowed(url))
+        return;
+    const quint64 navigation = ++navigationSerial_;
+    setReadyState(Loading);
+    if (url.scheme() == "about") {
+        // Nothing to lay out: the page goes at once, the navigation
+        // completes from the event loop as any other.
+        ++layoutSerial_;
+        navigationPending_ = false;
+        url_ = url;
+        source_.reset();
+        retire(std::move(layout_));
+        text_.reset();
+        fitCanvas();
+        QTimer::singleShot(0, this, [this, navigation] {
+            if (navigation == navigationSerial_)
+                completeNavigation();
+        });
+        return;
+    }
+    if (url.scheme().toLatin1() == documentScheme()) {
+        showPage(url, asUtf8({memory_.constData(), std::size_t(memory_.size())}), true);
+        return;
+    }
+    fetchThread_.start([this, url, navigation] {
+        const FetchResult result =
+            fetchPage(url.toString(QUrl::FullyEncoded).toStdString(), kLinkLimits);
+        std::string page =
+            result.ok() ? asUtf8(result.text)
+                        : failurePage(url, result.detail.empty() ? result.text : result.detail);
+        QMetaObject::invokeMethod(
+            this,
+            [this, url, navigation, page = std::move(page)]() mutable {
+                if (navigation == navigationSerial_)
+                    showPage(url, std::move(page), true);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool LightView::showBlank(int waitMs) {
+    navigate(QUrl("about:blank"));
+    return waitUntilReady(waitMs);
+}
+
+void LightView::loadFromMemory(std::string_view html) {
+    // Resizing keeps the memory of the last document ...
+    memory_.resize(qsizetype(html.size()));
+    std::memcpy(memory_.data(), html.data(), html.size());
+    // ... but not the memory of one big plan for the rest of the run.
+    if (memory_.capacity() > (1 << 20) && memory_.capacity() > 2 * memory_.size())
+        memory_.squeeze();
+    static quint64 serial = 0;
+    ++navigationSerial_;
+    imagesAsked_.clear();
+    setReadyState(Loading);
+    showPage(QUrl(QString::fromLatin1(documentScheme()) + ":/plan/" + QString::number(++serial)),
+             asUtf8(html), true);
+}
+
+void LightView::linkClicked(const std::string& href, const std::string& target) {
+    const QString window = QString::fromStdString(target).toLower();
+    if (!window.isEmpty() && window != "_self" && window != "_top" && window != "_parent") {
+        emit newWindowRefused();
+        return;
+    }
+    const QString reference = QString::fromStdString(href);
+    if (reference.startsWith('#') && layout_) {
+        // A mark on this page: scrolled to, no navigation.
+        const std::string name = reference.mid(1).toStdString();
+        litehtml::element::ptr mark;
+        if (!name.empty() && name.find_first_of("\"\\") == std::string::npos) {
+            mark = layout_->document->root()->select_one("[id=\"" + name + "\"]");
+            if (!mark)
+                mark = layout_->document->root()->select_one("a[name=\"" + name + "\"]");
+        }
+        if (mark)
+            scroll_->verticalScrollBar()->setValue(mark->get_placement().y);
+        return;
+    }
+    const QUrl base = source_ ? QUrl(QString::fromStdString(source_->baseUrl)) : QUrl();
+    const QUrl to = base.resolved(QUrl(reference));
+    if (to.scheme().toLatin1() == documentScheme())
+        return;
+    navigate(to);
+}
+
+const PageText& LightView::pageText() {
+    if (!text_)
+        text_ = layout_ ? PageText::of(layout_->document->root()) : PageText{};
+    return *text_;
+}
+
+QString LightView::selectedText() const {
+    if (!text_ || selectedFirst_ > selectedLast_)
+        return {};
+    return text_->text(selectedFirst_, selectedLast_);
+}
+
+void LightView::selectAll() {
+    const PageText& text = pageText();
+    selectedFirst_ = 0;
+    selectedLast_ = int(text.words.size()) - 1;
+    canvas_->update();
+}
+
+void LightView::copySelection() {
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+} // namespace mirvel

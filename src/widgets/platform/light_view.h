@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/browser_view.h"
+#include "platform/page_layout.h"
+#include "platform/page_text.h"
+
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <set>
+
+class QScrollArea;
+
+namespace mirvel {
+
+// The view that lays pages out itself (litehtml) and draws them with
+// QPainter. Pages are parsed and laid out off the window's thread, so a
+// plan of megabytes never stops the window; the page before stays on the
+// screen until the new one is ready. It runs no scripts, submits no forms,
+// keeps no cookies and asks the network only for a page's images (absolute
+// http and https addresses) and for the links the user follows.
+class LightView : public BrowserView {
+    Q_OBJECT
+public:
+    explicit LightView(QWidget* parent = nullptr);
+    ~LightView() override;
+
+    void navigate(const QUrl& url) override;
+    bool showBlank(int waitMs) override;
+    void loadFromMemory(std::string_view html) override;
+    const QByteArray& memoryDocument() const override { return memory_; }
+    void copySelection() override;
+    void selectAll() override;
+
+    // The page as shown now; null while nothing is.
+    const PageLayout* layout() const { return layout_.get(); }
+    QUrl url() const override { return url_; }
+    QString selectedText() const;
+    // Whether layouts are under way.
+    bool busy() const { return pendingLayouts_ > 0; }
+
+signals:
+    // A layout landed and is on the screen.
+    void pageShown();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Canvas;
+    friend class Canvas;
+
+    void startLayout(bool completesNavigation);
+    void showLayout(quint64 serial, std::shared_ptr<PageLayout> layout,
+                    std::shared_ptr<const PageSource> checked);
+    void fetchImages();
+    void imagesArrived(std::shared_ptr<const PageImages> fetched);
+    void linkClicked(const std::string& href, const std::string& target);
+    void showPage(QUrl url, std::string utf8, bool completesNavigation);
+    void retire(std::shared_ptr<PageLayout> layout);
+    void fitCanvas();
+    void completeNavigation();
+    const PageText& pageText();
+    int layoutWidth() const;
+
+    QScrollArea* scroll_;
+    Canvas* canvas_;
+    QByteArray memory_;
+    QUrl url_;
+    std::shared_ptr<const PageSource> source_;
+    // Whether source_ is known to parse in time.
+    bool sourceChecked_ = false;
+    // The layout under way finishes a navigation.
+    bool navigationPending_ = false;
+    std::shared_ptr<PageLayout> layout_;
+    PageImages images_;
+    std::set<std::string> imagesAsked_;
+    std::optional<PageText> text_;
+    // Selected words of pageText(), first to last; none when first > last.
+    int selectedFirst_ = 0, selectedLast_ = -1;
+    // Read by the layout thread, to skip what is overtaken.
+    std::atomic<quint64> layoutSerial_ = 0;
+    int requestedWidth_ = 0;
+    quint64 navigationSerial_ = 0;
+    int pendingLayouts_ = 0;
+    QThreadPool layoutThread_;
+    QThreadPool fetchThread_;
+};
+
+} // namespace mirvel

@@ -1,0 +1,12 @@
+// Linked into a build whose view is the light one.
+#include "platform/light_view.h"
+
+namespace mirvel {
+
+BrowserView* BrowserView::create(QWidget* parent) {
+    return new LightView(parent);
+}
+
+void BrowserView::prepare() {}
+
+} // namespace mirvel

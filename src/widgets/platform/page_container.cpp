@@ -1,0 +1,418 @@
+#include "platform/page_container.h"
+
+#include "core/font_families.h"
+#include "default_style.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <mutex>
+
+namespace mirvel {
+
+namespace {
+
+QColor qtColor(const litehtml::web_color& c) {
+    return QColor(c.red, c.green, c.blue, c.alpha);
+}
+
+QRect qtRect(const litehtml::position& p) {
+    return QRect(p.x, p.y, p.width, p.height);
+}
+
+bool webUrl(const QUrl& url) {
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https");
+}
+
+// The first candidate that is installed; asking the font database is slow
+// enough to be worth remembering, and layouts run on more than one thread.
+QString installedFamily(const std::string& cssFamilies) {
+    static std::mutex mutex;
+    static std::map<std::string, QString> known;
+    std::lock_guard lock(mutex);
+    auto [at, fresh] = known.try_emplace(cssFamilies);
+    if (fresh) {
+        for (const std::string& candidate : fontFamilyCandidates(cssFamilies)) {
+            const QString family = QString::fromStdString(candidate);
+            if (QFontDatabase::hasFamily(family)) {
+                at->second = family;
+                break;
+            }
+        }
+    }
+    return at->second;
+}
+
+// One side of a border, drawn as the band between the outer and the inner
+// edge of that side.
+void drawBorderSide(QPainter& painter, const litehtml::border& side, QRect band, bool vertical,
+                    bool darkSide) {
+    if (side.width <= 0 || side.style == litehtml::border_style_none ||
+        side.style == litehtml::border_style_hidden || side.color.alpha == 0)
+        return;
+    QColor color = qtColor(side.color);
+    switch (side.style) {
+    case litehtml::border_style_inset:
+    case litehtml::border_style_groove:
+        color = darkSide ? color.darker(150) : color.lighter(130);
+        break;
+    case litehtml::border_style_outset:
+    case litehtml::border_style_ridge:
+        color = darkSide ? color.lighter(130) : color.darker(150);
+        break;
+    default:
+        break;
+    }
+    if (side.style == litehtml::border_style_dotted ||
+        side.style == litehtml::border_style_dashed) {
+        QPen pen(color, side.width,
+                 side.style == litehtml::border_style_dotted ? Qt::DotLine : Qt::DashLine);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        const QPointF c = QRectF(band).center();
+        if (vertical)
+            painter.drawLine(QPointF(c.x(), band.top()), QPointF(c.x(), band.bottom() + 1));
+        else
+            painter.drawLine(QPointF(band.left(), c.y()), QPointF(band.right() + 1, c.y()));
+        return;
+    }
+    if (side.style == litehtml::border_style_double && side.width >= 3) {
+        const int line = (side.width + 1) / 3;
+        if (vertical) {
+            painter.fillRect(QRect(band.left(), band.top(), line, band.height()), color);
+            painter.fillRect(QRect(band.right() + 1 - line, band.top(), line, band.height()),
+                             color);
+        } else {
+            painter.fillRect(QRect(band.left(), band.top(), band.width(), line), color);
+            painter.fillRect(QRect(band.left(), band.bottom() + 1 - line, band.width(), line),
+                             color);
+        }
+        return;
+    }
+    painter.fillRect(band, color);
+}
+
+} // namespace
+
+struct PageContainer::Font {
+    QFont font;
+    QFontMetrics metrics;
+};
+
+PageContainer::PageContainer(std::shared_ptr<const PageImages> images, int viewportWidth)
+    : images_(images ? std::move(images) : std::make_shared<const PageImages>()),
+      viewportWidth_(viewportWidth) {}
+
+PageContainer::~PageContainer() = default;
+
+const char* PageContainer::defaultStyleSheet() {
+    return kDefaultStyleSheet;
+}
+
+litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName, int size,
+                                              int weight, litehtml::font_style italic,
+                                              unsigned int decoration, litehtml::font_metrics* fm) {
+    QFont font;
+    const QString family = installedFamily(faceName ? faceName : "");
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setPixelSize(std::clamp(size, 1, 1000));
+    font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    font.setItalic(italic == litehtml::fontStyleItalic);
+    font.setUnderline(decoration & litehtml::font_decoration_underline);
+    font.setStrikeOut(decoration & litehtml::font_decoration_linethrough);
+    font.setOverline(decoration & litehtml::font_decoration_overline);
+    font.setKerning(true);
+    auto made = std::make_unique<Font>(Font{font, QFontMetrics(font)});
+    if (fm) {
+        fm->ascent = made->metrics.ascent();
+        fm->descent = made->metrics.descent();
+        fm->height = made->metrics.height();
+        fm->x_height = made->metrics.xHeight();
+        fm->draw_spaces = italic == litehtml::fontStyleItalic || decoration != 0;
+    }
+    fonts_.push_back(std::move(made));
+    return litehtml::uint_ptr(fonts_.back().get());
+}
+
+void PageContainer::delete_font(litehtml::uint_ptr) {
+    // Fonts live as long as the document; it asks for few of them.
+}
+
+int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) {
+    const auto* f = reinterpret_cast<const Font*>(font);
+    return f ? f->metrics.horizontalAdvance(QString::fromUtf8(text)) : 0;
+}
+
+void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text,
+                              litehtml::uint_ptr font, litehtml::web_color color,
+                              const litehtml::position& pos) {
+    auto* painter = reinterpret_cast<QPainter*>(hdc);
+    const auto* f = reinterpret_cast<const Font*>(font);
+    if (!f)
+        return;
+    if (!painter)
+        return;
+    const QString words = QString::fromUtf8(text);
+    painter->setFont(f->font);
+    painter->setPen(qtColor(color));
+    painter->drawText(QPoint(pos.x, pos.y + f->metrics.ascent()), words);
+}
+
+int PageContainer::pt_to_px(int pt) const {
+    return pt * 96 / 72;
+}
+
+int PageContainer::get_default_font_size() const {
+    return 16;
+}
+
+const litehtml::tchar_t* PageContainer::get_default_font_name() const {
+    return "serif";
+}
+
+void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+    auto* painter = reinterpret_cast<QPainter*>(hdc);
+    if (!painter)
+        return;
+    const QRect box = qtRect(marker.pos);
+    if (const QImage* picture = image(marker.image.c_str())) {
+        painter->drawImage(box, *picture);
+        return;
+    }
+    const QColor color = qtColor(marker.color);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    switch (marker.marker_type) {
+    case litehtml::list_style_type_none:
+        break;
+    case litehtml::list_style_type_circle:
+        painter->setPen(QPen(color, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+        break;
+    case litehtml::list_style_type_square:
+        painter->fillRect(box, color);
+        break;
+    case litehtml::list_style_type_disc:
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(color);
+        painter->drawEllipse(box);
+        break;
+    default: {
+        // Numbered lists: the number ends where the marker's box ends.
+        const auto* f = reinterpret_cast<const Font*>(marker.font);
+        if (!f)
+            break;
+        const QString number = QString::number(marker.index) + ".";
+        painter->setFont(f->font);
+        painter->setPen(color);
+        const int width = f->metrics.horizontalAdvance(number);
+        painter->drawText(QPoint(box.right() + 1 - width, box.bottom() + 1 - f->metrics.descent()),
+                          number);
+    }
+    }
+    painter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+std::string PageContainer::absoluteUrl(const std::string& reference) const {
+    const QUrl base(QString::fromStdString(baseUrl_));
+    const QUrl url = base.resolved(QUrl(QString::fromStdString(reference)));
+    return webUrl(url) ? url.toString(QUrl::FullyEncoded).toStdString() : std::string();
+}
+
+const QImage* PageContainer::image(const char* src) const {
+    if (!src || !*src)
+        return nullptr;
+    const auto found = images_->find(absoluteUrl(src));
+    return found == images_->end() || found->second.isNull() ? nullptr : &found->second;
+}
+
+void PageContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t*, bool) {
+    const std::string url = absoluteUrl(src ? src : "");
+    if (!url.empty() && !images_->count(url))
+        missingImages_.insert(url);
+}
+
+void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t*,
+                                   litehtml::size& sz) {
+    const QImage* picture = image(src);
+    sz.width = picture ? int(picture->deviceIndependentSize().width()) : 0;
+    sz.height = picture ? int(picture->deviceIndependentSize().height()) : 0;
+}
+
+void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+    auto* painter = reinterpret_cast<QPainter*>(hdc);
+    if (!painter)
+        return;
+    const QRect clipBox = qtRect(bg.clip_box);
+    painter->save();
+    const litehtml::border_radiuses& r = bg.border_radius;
+    if (r.top_left_x || r.top_right_x || r.bottom_left_x || r.bottom_right_x) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(clipBox, r.top_left_x, r.top_left_y);
+        painter->setClipPath(rounded, Qt::IntersectClip);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+    } else {
+        painter->setClipRect(clipBox, Qt::IntersectClip);
+    }
+    if (bg.color.alpha > 0)
+        painter->fillRect(clipBox, qtColor(bg.color));
+    if (const QImage* picture = image(bg.image.c_str())) {
+        QSize tile(bg.image_size.width, bg.image_size.height);
+        if (tile.isEmpty())
+            tile = picture->deviceIndependentSize().toSize();
+        // Where the first tile goes, in page coordinates.
+        const QPoint origin(bg.position_x, bg.position_y);
+        QRect area(origin, tile);
+        switch (bg.repeat) {
+        case litehtml::background_repeat_repeat:
+            area = clipBox;
+            break;
+        case litehtml::background_repeat_repeat_x:
+            area = QRect(clipBox.left(), origin.y(), clipBox.width(), tile.height());
+            break;
+        case litehtml::background_repeat_repeat_y:
+            area = QRect(origin.x(), clipBox.top(), tile.width(), clipBox.height());
+            break;
+        default:
+            break;
+        }
+        if (!tile.isEmpty()) {
+            const QImage scaled =
+                tile == picture->size()
+                    ? *picture
+                    : picture->scaled(tile, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // The tiles line up with the origin, wherever the area starts.
+            const QPoint offset((area.left() - origin.x()) % tile.width(),
+                                (area.top() - origin.y()) % tile.height());
+            painter->drawTiledPixmap(area, QPixmap::fromImage(scaled),
+                                     QPoint((offset.x() + tile.width()) % tile.width(),
+                                            (offset.y() + tile.height()) % tile.height()));
+        }
+    }
+    painter->restore();
+}
+
+void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                                 const litehtml::position& draw_pos, bool) {
+    auto* painter = reinterpret_cast<QPainter*>(hdc);
+    if (!painter)
+        return;
+    const QRect box = qtRect(draw_pos);
+    painter->save();
+    drawBorderSide(*painter, borders.top,
+                   QRect(box.left(), box.top(), box.width(), borders.top.width), false, true);
+    drawBorderSide(*painter, borders.bottom,
+                   QRect(box.left(), box.bottom() + 1 - borders.bottom.width, box.width(),
+                         borders.bottom.width),
+                   false, false);
+    drawBorderSide(*painter, borders.left,
+                   QRect(box.left(), box.top(), borders.left.width, box.height()), true, true);
+    drawBorderSide(
+        *painter, borders.right,
+        QRect(box.right() + 1 - borders.right.width, box.top(), borders.right.width, box.height()),
+        true, false);
+    painter->restore();
+}
+
+void PageContainer::set_base_url(const litehtml::tchar_t* base_url) {
+    const std::string resolved = absoluteUrl(base_url ? base_url : "");
+    if (!resolved.empty())
+        baseUrl_ = resolved;
+}
+
+void PageContainer::setBaseUrl(const std::string& url) {
+    baseUrl_ = url;
+}
+
+void PageContainer::on_anchor_click(const litehtml::tchar_t* url,
+                                    const litehtml::element::ptr& el) {
+    const char* target = el ? el->get_attr("target", "") : "";
+    if (onLinkClicked)
+        onLinkClicked(url ? url : "", target ? target : "");
+}
+
+void PageContainer::set_cursor(const litehtml::tchar_t* cursor) {
+    if (!onCursor)
+        return;
+    const std::string_view name = cursor ? cursor : "";
+    onCursor(QCursor(name == "pointer" ? Qt::PointingHandCursor
+                     : name == "text"  ? Qt::IBeamCursor
+                                       : Qt::ArrowCursor));
+}
+
+void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
+    QString words = QString::fromStdString(text);
+    switch (tt) {
+    case litehtml::text_transform_uppercase:
+        words = words.toUpper();
+        break;
+    case litehtml::text_transform_lowercase:
+        words = words.toLower();
+        break;
+    case litehtml::text_transform_capitalize:
+        if (!words.isEmpty())
+            words[0] = words[0].toUpper();
+        break;
+    default:
+        return;
+    }
+    text = words.toStdString();
+}
+
+void PageContainer::import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) {
+    // A page makes no requests of its own but for its images.
+}
+
+void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool,
+                             bool) {
+    clips_.push_back(qtRect(pos));
+    applyClip();
+}
+
+void PageContainer::del_clip() {
+    if (!clips_.empty())
+        clips_.pop_back();
+    applyClip();
+}
+
+void PageContainer::applyClip() {
+    if (!painter_)
+        return;
+    QRect clip = paintClip_;
+    for (const QRect& r : clips_)
+        clip &= r;
+    painter_->setClipRect(clip);
+}
+
+void PageContainer::get_client_rect(litehtml::position& client) const {
+    client = litehtml::position(0, 0, viewportWidth_, 600);
+}
+
+void PageContainer::get_media_features(litehtml::media_features& media) const {
+    media.type = litehtml::media_type_screen;
+    media.width = media.device_width = viewportWidth_;
+    media.height = media.device_height = 600;
+    media.color = 8;
+    media.resolution = 96;
+}
+
+void PageContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {
+    language = "de";
+    culture = "DE";
+}
+
+void PageContainer::paint(litehtml::document& document, QPainter& painter, const QRect& clip) {
+    painter_ = &painter;
+    paintClip_ = clip;
+    clips_.clear();
+    painter.setClipRect(clip);
+    const litehtml::position area(clip.x(), clip.y(), clip.width(), clip.height());
+    document.draw(litehtml::uint_ptr(&painter), 0, 0, &area);
+    painter.setClipping(false);
+    painter_ = nullptr;
+}
+
+} // namespace mirvel

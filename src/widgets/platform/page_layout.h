@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/page_container.h"
+
+#include <QSize>
+#include <litehtml.h>
+#include <memory>
+#include <string>
+
+namespace mirvel {
+
+// A page parsed and laid out for one width, with what it needs to be drawn.
+// Made on any thread; used afterwards by one thread at a time.
+struct PageLayout {
+    litehtml::context context;
+    std::unique_ptr<PageContainer> container;
+    litehtml::document::ptr document;
+    // The width it was laid out for, and the room it takes.
+    int width = 0;
+    QSize size;
+
+    ~PageLayout();
+};
+
+// What a layout is made from.
+struct PageSource {
+    std::string utf8; // the document, already UTF-8
+    std::string baseUrl;
+    std::shared_ptr<const PageImages> images;
+};
+
+// Parses and lays the page out at the width; when it then is higher than the
+// viewport, once more at the width less the scroll bar's.
+std::unique_ptr<PageLayout> layOutPage(const PageSource& source, int width, int viewportHeight,
+                                       int scrollBarWidth);
+
+} // namespace mirvel
