@@ -97,6 +97,7 @@ menu_windows() {
     done
 }
 menus_open() { menu_windows | wc -l; }
+window_gone() { ! win_info "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 menu_open() { [ "$(menus_open)" -ge "${1:-1}" ]; }
 # Pointing at the icon starts the window's rise from the pointer's height;
 # without a window manager nothing keeps the tray above it, so the click
@@ -127,10 +128,23 @@ end_program() {
     xdotool click 1
     wait_for 100 program_gone
 }
-refresh_from_menu() {
-    open_tray_menu
-    xdotool key Down Down Return
+# An item of the tray menu, reached with the keys given and Return. Keys
+# that come before the menu holds the keyboard (a busy machine) are lost
+# and the menu stays open: then it is closed and chosen from again.
+# (The menu is told by its window: what the choice brings up, a balloon
+# say, may look like a menu.)
+choose_from_tray_menu() {
+    local attempt menu
+    for attempt in 1 2 3; do
+        open_tray_menu
+        menu=$(menu_windows | head -n1)
+        xdotool key "$@" Return
+        wait_for 30 window_gone "$menu" && return 0
+        xdotool key Escape
+        wait_for 30 window_gone "$menu"
+    done
 }
+refresh_from_menu() { choose_from_tray_menu Down Down; }
 open_submenu() {
     xdotool key "$@" Right
     wait_for 100 menu_open 2
@@ -227,8 +241,7 @@ wait_for 200 icon_in_tray
 # The first refresh, which is never announced, ends start-up.
 check "the first refresh saves the plan" wait_for 200 test -s "$work/plan.html"
 check "no welcome at the second start" eval '[ -z "$(alert_window)" ]'
-open_tray_menu
-xdotool key Down Down Return
+refresh_from_menu
 check "a refresh shows the alert in the corner" wait_for 50 alert_at_corner
 import -window root "$artifacts/alert.png" 2>/dev/null
 
@@ -237,9 +250,8 @@ import -window root "$artifacts/alert.png" 2>/dev/null
 xdotool mousemove 300 300
 wait_for 100 eval '[ -z "$(alert_window)" ]'
 options_window() { xdotool search --onlyvisible --name '^Optionen$' 2>/dev/null | head -n1; }
-open_tray_menu
 # From the bottom: "Programm beenden", "Programm mit Windows starten", "Optionen..."
-xdotool key Up Up Up Return
+choose_from_tray_menu Up Up Up
 check "Optionen... opens the dialog" wait_for 50 eval '[ -n "$(options_window)" ]'
 import -window root "$artifacts/options.png" 2>/dev/null
 xdotool windowfocus --sync "$(options_window)" 2>/dev/null
