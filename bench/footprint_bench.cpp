@@ -209,11 +209,19 @@ std::pair<Sizes, Sizes> measureChild(const char* self, const char* mode) {
     return {alone, pss};
 }
 
+// What the program is measured against: a bare WebEngine program, or the
+// program of a build with the browser engine view, with the goals of each.
+struct Against {
+    std::string name;
+    double sizeGoal;   // the largest ratio
+    double growthGoal; // the largest growth over the first refreshes
+};
+
 // The table rows of one measure: after start-up and after the refreshes
-// against the bare program, and the growth over both spans of refreshes.
-void summarize(const char* measure, const Sizes& m, const Sizes& b) {
+// against the other program, and the growth over both spans of refreshes.
+void summarize(const char* measure, const Sizes& m, const Sizes& b, const Against& against) {
     using mirvel::bench::cell;
-    std::printf("%-28s %10s %12s %12s %8s\n", measure, "refreshes", "Mirvel MB", "bare MB",
+    std::printf("%-28s %10s %12s %12s %8s\n", measure, "refreshes", "Mirvel MB", "against MB",
                 "ratio");
     for (auto [what, count, mine, bare] :
          {std::tuple{"after start-up", 0, m.start, b.start},
@@ -225,23 +233,24 @@ void summarize(const char* measure, const Sizes& m, const Sizes& b) {
     auto growth = [](long from, long to) { return double(to) / double(from); };
     const double first = double(m.start) / double(b.start), once = double(m.once) / double(b.once);
     mirvel::bench::summaryRow(cell("%s after start-up", measure), cell("%.1f MB", m.start / 1024.0),
-                              cell("bare WebEngine program %.1f MB", b.start / 1024.0),
-                              cell("%.2f", first), "≤ 1.3", first <= 1.3);
-    mirvel::bench::summaryRow(cell("%s after %d refreshes", measure, kRefreshes),
-                              cell("%.1f MB", m.once / 1024.0),
-                              cell("bare WebEngine program %.1f MB", b.once / 1024.0),
-                              cell("%.2f", once), "≤ 1.3", once <= 1.3);
+                              cell("%s %.1f MB", against.name.c_str(), b.start / 1024.0),
+                              cell("%.2f", first), cell("≤ %.1f", against.sizeGoal),
+                              first <= against.sizeGoal);
+    mirvel::bench::summaryRow(
+        cell("%s after %d refreshes", measure, kRefreshes), cell("%.1f MB", m.once / 1024.0),
+        cell("%s %.1f MB", against.name.c_str(), b.once / 1024.0), cell("%.2f", once),
+        cell("≤ %.1f", against.sizeGoal), once <= against.sizeGoal);
     const double g = growth(m.start, m.once);
     mirvel::bench::summaryRow(
         cell("%s, growth over the first %d refreshes", measure, kRefreshes),
         cell("%+.1f %%", 100 * (g - 1)),
-        cell("bare WebEngine program %+.1f %%", 100 * (growth(b.start, b.once) - 1)),
-        cell("%.3f", g), "≤ 1.05", g <= 1.05);
+        cell("%s %+.1f %%", against.name.c_str(), 100 * (growth(b.start, b.once) - 1)),
+        cell("%.3f", g), cell("≤ %.2f", against.growthGoal), g <= against.growthGoal);
     const double g2 = growth(m.once, m.twice);
     mirvel::bench::summaryRow(
         cell("%s, growth over the next %d refreshes", measure, kRefreshes),
         cell("%+.1f %%", 100 * (g2 - 1)),
-        cell("bare WebEngine program %+.1f %%", 100 * (growth(b.once, b.twice) - 1)),
+        cell("%s %+.1f %%", against.name.c_str(), 100 * (growth(b.once, b.twice) - 1)),
         cell("%.3f", g2), "", true);
 }
 
@@ -253,17 +262,22 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv);
 
+    // --against PROGRAM: this benchmark as built with the browser engine
+    // view, whose program side is the WebEngine build's program.
+    const bool build = argc > 2 && std::strcmp(argv[1], "--against") == 0;
+    const Against against = build ? Against{"WebEngine build", 0.2, 1.01}
+                                  : Against{"bare WebEngine program", 1.3, 1.05};
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--js-flags=--expose-gc", 1);
     std::pair<Sizes, Sizes> m, b;
     {
         const mirvel::bench::ChildRuns runs("footprint");
         m = measureChild(argv[0], "--mirvel");
-        b = measureChild(argv[0], "--bare");
+        b = build ? measureChild(argv[2], "--mirvel") : measureChild(argv[0], "--bare");
     }
     if (m.first.start > 0 && b.first.start > 0)
-        summarize("process tree counted alone", m.first, b.first);
+        summarize("process tree counted alone", m.first, b.first, against);
     else
         std::printf("the tree counted alone needs the page frames of /proc/PID/pagemap (root)\n");
-    summarize("process tree PSS", m.second, b.second);
+    summarize("process tree PSS", m.second, b.second, against);
     return m.second.start > 0 && b.second.start > 0 ? 0 : 1;
 }

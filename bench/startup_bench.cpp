@@ -134,24 +134,29 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv);
 
+    // --against PROGRAM: this benchmark as built with the browser engine
+    // view, whose program side is the WebEngine build's program.
+    const bool build = argc > 2 && std::strcmp(argv[1], "--against") == 0;
+    const char* againstName = build ? "WebEngine build" : "bare WebEngine program";
+    const double goal = build ? 0.3 : 1.5;
     std::vector<double> mirvelMs, bareMs;
     {
         const mirvel::bench::ChildRuns runs("startup");
         for (int i = 0; i < 7; ++i) {
             mirvelMs.push_back(timeChild(argv[0], "--mirvel"));
-            bareMs.push_back(timeChild(argv[0], "--bare"));
+            bareMs.push_back(build ? timeChild(argv[2], "--mirvel") : timeChild(argv[0], "--bare"));
         }
     }
 
     const double m = median(mirvelMs), b = median(bareMs);
-    std::printf("%-28s %10s %12s %12s %8s\n", "start to plan shown", "runs", "Mirvel ms", "bare ms",
-                "ratio");
+    std::printf("%-28s %10s %12s %12s %8s\n", "start to plan shown", "runs", "Mirvel ms",
+                "against ms", "ratio");
     std::printf("%-28s %10zu %12.0f %12.0f %8.2f\n", "medians", mirvelMs.size(), m, b, m / b);
     using mirvel::bench::cell;
     mirvel::bench::summaryRow(
         cell("process start to the plan shown (median of %zu)", mirvelMs.size()),
-        cell("%.0f ms", m), cell("bare WebEngine program %.0f ms", b), cell("%.2f", m / b), "≤ 1.5",
-        m / b <= 1.5);
+        cell("%.0f ms", m), cell("%s %.0f ms", againstName, b), cell("%.2f", m / b),
+        cell("≤ %.1f", goal), m / b <= goal);
 
     std::vector<double> keptMs, fetchedMs;
     {

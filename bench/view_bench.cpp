@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
                 "replaced it %.0f ms\n",
                 plan.size() / 1048576.0, big.ms / 1000, big.longestStallMs, paintMs,
                 (shownKb - before) / 1024.0, next.longestStallMs);
-    summaryRow("4 MB plan: handed over to shown", cell("%.1f s", big.ms / 1000), "—", "—", "", true);
+    summaryRow("4 MB plan: handed over to shown", cell("%.1f s", big.ms / 1000), "—", "—", "",
+               true);
     summaryRow("4 MB plan: longest stall of the window while laid out",
                cell("%.0f ms", big.longestStallMs), "—", "—", "≤ 100 ms",
                big.longestStallMs <= 100);

@@ -5,8 +5,11 @@
 # (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The footprint and start-up benchmarks measure against the browser engine.
+# The footprint and start-up benchmarks measure the default build against
+# the same benchmarks built with the browser engine view (build-webengine/).
 MIRVEL_CMAKE_ARGS="-DMIRVEL_ENGINE_VIEW_TESTS=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool x11-utils
+MIRVEL_BUILD_DIR=build-webengine MIRVEL_CMAKE_ARGS="-DMIRVEL_VIEW=webengine -DMIRVEL_BUILD_TESTS=OFF" \
+    scripts/setup.sh >/dev/null
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -19,15 +22,17 @@ trap 'rm -f "$log"' EXIT
     echo
     build/bench/mirvel-bench-memory 2>/dev/null
     echo
-    build/bench/mirvel-bench-footprint
+    build/bench/mirvel-bench-footprint --against build-webengine/bench/mirvel-bench-footprint
     echo
-    build/bench/mirvel-bench-startup
+    build/bench/mirvel-bench-startup --against build-webengine/bench/mirvel-bench-startup
     echo
     build/bench/mirvel-bench-slide 2>/dev/null
     echo
     build/bench/mirvel-bench-view 2>/dev/null
     echo
     bash bench/idle.sh build "${IDLE_SECONDS:-60}"
+    echo
+    bash bench/install_size.sh
 } | tee "$log" | grep -v '^| '
 echo
 echo "| what | figure | against | ratio | goal | met |"
