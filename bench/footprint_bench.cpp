@@ -21,9 +21,16 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+// The engine only where the build's view is the engine: linked into the
+// default build, its libraries alone would count against the light view.
+#ifdef MIRVEL_BENCH_ENGINE
+#include "platform/engine_view.h"
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#else
+class QWebEnginePage;
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -128,8 +135,12 @@ Footprint treeFootprintNow() {
 Footprint treeFootprint(QWebEnginePage* page) {
     // The program's own world runs with the page's scripts off. The light
     // view has no collector.
+#ifdef MIRVEL_BENCH_ENGINE
     if (page)
         page->runJavaScript(QStringLiteral("gc()"), QWebEngineScript::ApplicationWorld);
+#else
+    (void)page;
+#endif
     QTest::qWait(2000);
     Footprint least = treeFootprintNow();
     for (int i = 0; i < 5; ++i) {
@@ -139,13 +150,6 @@ Footprint treeFootprint(QWebEnginePage* page) {
         least.pssKb = std::min(least.pssKb, now.pssKb);
     }
     return least;
-}
-
-std::string samplePlanDocument() {
-    std::ifstream in(MIRVEL_SAMPLE_PAGE, std::ios::binary);
-    std::string page((std::istreambuf_iterator<char>(in)), {});
-    mirvel::toPlanDocument(page);
-    return page;
 }
 
 // Prints the sizes after start-up, after kRefreshes refreshes and after as
@@ -174,11 +178,23 @@ int runMirvel(int argc, char** argv) {
             QTest::qWait(5);
     };
     shown();
-    measureRefreshes(nullptr, [&] {
+    QWebEnginePage* page = nullptr;
+#ifdef MIRVEL_BENCH_ENGINE
+    page = static_cast<mirvel::EngineView&>(window.planView()).page();
+#endif
+    measureRefreshes(page, [&] {
         window.items().refresh->trigger();
         shown();
     });
     return 0;
+}
+
+#ifdef MIRVEL_BENCH_ENGINE
+std::string samplePlanDocument() {
+    std::ifstream in(MIRVEL_SAMPLE_PAGE, std::ios::binary);
+    std::string page((std::istreambuf_iterator<char>(in)), {});
+    mirvel::toPlanDocument(page);
+    return page;
 }
 
 int runBare(int argc, char** argv) {
@@ -196,6 +212,7 @@ int runBare(int argc, char** argv) {
     });
     return 0;
 }
+#endif
 
 struct Sizes {
     long start = 0, once = 0, twice = 0;
@@ -259,12 +276,21 @@ void summarize(const char* measure, const Sizes& m, const Sizes& b, const Agains
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--mirvel") == 0)
         return runMirvel(argc, argv);
+#ifdef MIRVEL_BENCH_ENGINE
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv);
+#endif
 
     // --against PROGRAM: this benchmark as built with the browser engine
-    // view, whose program side is the WebEngine build's program.
+    // view, whose program side is the WebEngine build's program. Without
+    // it, a build with the engine measures against a bare engine program.
     const bool build = argc > 2 && std::strcmp(argv[1], "--against") == 0;
+#ifndef MIRVEL_BENCH_ENGINE
+    if (!build) {
+        std::fprintf(stderr, "usage: %s --against WEBENGINE_BUILD_BENCHMARK\n", argv[0]);
+        return 2;
+    }
+#endif
     const Against against = build ? Against{"WebEngine build", 0.2, 1.01}
                                   : Against{"bare WebEngine program", 1.3, 1.05};
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--js-flags=--expose-gc", 1);

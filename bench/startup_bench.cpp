@@ -20,8 +20,11 @@
 #include "program/program.h"
 
 #include <QApplication>
+// The engine only where the build's view is the engine: see the footprint.
+#ifdef MIRVEL_BENCH_ENGINE
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +64,7 @@ void reportWhenShown(mirvel::BrowserView& view, int loads) {
     });
 }
 
+#ifdef MIRVEL_BENCH_ENGINE
 // Prints the moment the view finished each of its first `loads` document
 // loads and ends after the last.
 void reportWhenLoaded(QWebEnginePage* page, const QString& skipUrl = {}, int loads = 1) {
@@ -74,6 +78,8 @@ void reportWhenLoaded(QWebEnginePage* page, const QString& skipUrl = {}, int loa
             std::_Exit(0);
     });
 }
+
+#endif
 
 int runMirvel(int argc, char** argv, bool kept) {
     // Each start finds the cache as its mode wants it.
@@ -92,6 +98,7 @@ int runMirvel(int argc, char** argv, bool kept) {
     return application.exec();
 }
 
+#ifdef MIRVEL_BENCH_ENGINE
 int runBare(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
@@ -100,6 +107,7 @@ int runBare(int argc, char** argv) {
     view.setHtml(QString::fromUtf8(samplePlanDocument()));
     return application.exec();
 }
+#endif
 
 // Runs this program in a mode and returns milliseconds from fork to the
 // finished load, or a negative number on failure.
@@ -131,12 +139,20 @@ int main(int argc, char** argv) {
         return runMirvel(argc, argv, false);
     if (argc > 1 && std::strcmp(argv[1], "--kept") == 0)
         return runMirvel(argc, argv, true);
+#ifdef MIRVEL_BENCH_ENGINE
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv);
+#endif
 
     // --against PROGRAM: this benchmark as built with the browser engine
     // view, whose program side is the WebEngine build's program.
     const bool build = argc > 2 && std::strcmp(argv[1], "--against") == 0;
+#ifndef MIRVEL_BENCH_ENGINE
+    if (!build) {
+        std::fprintf(stderr, "usage: %s --against WEBENGINE_BUILD_BENCHMARK\n", argv[0]);
+        return 2;
+    }
+#endif
     const char* againstName = build ? "WebEngine build" : "bare WebEngine program";
     const double goal = build ? 0.3 : 1.5;
     std::vector<double> mirvelMs, bareMs;

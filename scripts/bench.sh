@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The footprint and start-up benchmarks measure the default build against
 # the same benchmarks built with the browser engine view (build-webengine/).
-MIRVEL_CMAKE_ARGS="-DMIRVEL_ENGINE_VIEW_TESTS=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool x11-utils
+MIRVEL_CMAKE_ARGS="${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool x11-utils
 MIRVEL_BUILD_DIR=build-webengine MIRVEL_CMAKE_ARGS="-DMIRVEL_VIEW=webengine -DMIRVEL_BUILD_TESTS=OFF" \
     scripts/setup.sh >/dev/null
 export QT_QPA_PLATFORM=offscreen
