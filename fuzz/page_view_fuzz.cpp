@@ -4,6 +4,7 @@
 
 #include "check.h"
 #include "core/encoding.h"
+#include "core/page_weight.h"
 #include "platform/page_layout.h"
 #include "platform/page_text.h"
 
@@ -32,10 +33,20 @@ void ensureApplication() {
 
 } // namespace
 
+// fontconfig keeps a little of what it reads for the life of the process;
+// it is not the page's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureApplication();
     PageSource source;
     source.utf8 = asUtf8({reinterpret_cast<const char*>(data), size});
+    // As the view does before every layout.
+    boundTableSpans(source.utf8);
+    if (pageWeight(source.utf8) > kMaxPageWeight)
+        return 0;
     constexpr int kWidth = 434, kHeight = 600;
     const auto layout = layOutPage(source, kWidth, kHeight, 15);
     MIRVEL_FUZZ_CHECK(layout->width >= 1 && layout->width <= kWidth);

@@ -44,5 +44,28 @@ TEST(PageWeight, TheBoundPassesABigPlanAndStopsAFloodOfElements) {
     EXPECT_GT(pageWeight(tags), kMaxPageWeight);
 }
 
+TEST(TableSpans, AreBoundedInsideTagsOnly) {
+    struct Case {
+        const char* html;
+        const char* bounded;
+    } cases[] = {
+        {"<td colspan=3>x</td>", "<td colspan=3>x</td>"},
+        {"<td colspan=1000>", "<td colspan=1000>"},
+        {"<td colspan=1001>", "<td colspan=1000>"},
+        {"<td COLSPAN = \"4444444444442\">", "<td COLSPAN = \"1000\">"},
+        {"<td\nrowspan='99999'>", "<td\nrowspan='1000'>"},
+        {"<td colspan=0000000000007>", "<td colspan=0000000000007>"},
+        {"<td data-colspan=99999>", "<td data-colspan=99999>"},
+        {"<p>colspan=99999</p>", "<p>colspan=99999</p>"},
+        {"<td colspan=>", "<td colspan=>"},
+        {"<td colspan", "<td colspan"},
+    };
+    for (const Case& c : cases) {
+        std::string html = c.html;
+        boundTableSpans(html);
+        EXPECT_EQ(html, c.bounded) << c.html;
+    }
+}
+
 } // namespace
 } // namespace mirvel

@@ -163,8 +163,9 @@ TEST(LightView, APageTheLayoutCannotTakeIsToldNotLaidOut) {
     }
 }
 
-// 40,000 rows, about 4 MB: the window goes on serving its events while the
-// plan is laid out, and shows the plan before until then.
+// A big plan: the window goes on serving its events while the plan is laid
+// out, and shows the plan before until then. (The 4 MB plan of 40,000 rows
+// is the view benchmark's; 10,000 rows take seconds enough.)
 TEST(LightView, ABigPlanIsLaidOutWhileTheWindowRuns) {
     LightView view;
     view.resize(434, 400);
@@ -172,19 +173,19 @@ TEST(LightView, ABigPlanIsLaidOutWhileTheWindowRuns) {
     ASSERT_TRUE(load(view, "<p>Der Plan davor</p>"));
     const PageLayout* before = view.layout();
     std::string plan = "<table border=1>";
-    for (int row = 0; row < 40000; ++row)
+    for (int row = 0; row < 10000; ++row)
         plan += "<tr><td>Mo, 14.12.</td><td>" + std::to_string(row % 10) +
                 "</td><td>Mathematik</td><td>Huber</td><td>Wimmer</td><td>E12</td>"
                 "<td>Schularbeit wird verschoben</td></tr>";
     plan += "</table>";
-    ASSERT_GT(plan.size(), 4u << 20);
+    ASSERT_GT(plan.size(), 1u << 20);
     view.loadFromMemory(plan);
     EXPECT_EQ(view.readyState(), BrowserView::Loading);
     bool served = false;
     QTimer::singleShot(0, &view, [&] { served = view.busy() && view.layout() == before; });
     ASSERT_TRUE(shown(view));
     EXPECT_TRUE(served) << "the window waited for the layout";
-    EXPECT_GT(view.layout()->size.height(), 40000 * 10);
+    EXPECT_GT(view.layout()->size.height(), 10000 * 10);
 }
 
 } // namespace

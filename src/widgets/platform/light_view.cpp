@@ -339,6 +339,7 @@ void LightView::imagesArrived(std::shared_ptr<const PageImages> fetched) {
 void LightView::showPage(QUrl url, std::string utf8, bool completesNavigation) {
     url_ = std::move(url);
     auto source = std::make_shared<PageSource>();
+    boundTableSpans(utf8);
     source->utf8 = pageWeight(utf8) <= kMaxPageWeight ? std::move(utf8) : unshownPage(utf8.size());
     if (url_.scheme() == "http" || url_.scheme() == "https")
         source->baseUrl = url_.toString(QUrl::FullyEncoded).toStdString();

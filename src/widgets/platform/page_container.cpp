@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
+#include <algorithm>
 #include <mutex>
 
 namespace mirvel {
@@ -18,8 +19,22 @@ QColor qtColor(const litehtml::web_color& c) {
     return QColor(c.red, c.green, c.blue, c.alpha);
 }
 
+// The layout engine's numbers come from the page: a border or position of
+// billions of pixels would overflow the arithmetic of drawing. Everything
+// drawn stays within 16 million pixels of the page's corner.
+constexpr int kFar = 1 << 24;
+
+int near(int value) {
+    return std::clamp(value, -kFar, kFar);
+}
+
 QRect qtRect(const litehtml::position& p) {
-    return QRect(p.x, p.y, p.width, p.height);
+    return QRect(near(p.x), near(p.y), std::clamp(p.width, 0, kFar), std::clamp(p.height, 0, kFar));
+}
+
+litehtml::border bounded(litehtml::border side, int limit) {
+    side.width = std::clamp(side.width, 0, std::max(limit, 0));
+    return side;
 }
 
 bool webUrl(const QUrl& url) {
@@ -158,7 +173,7 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
     const QString words = QString::fromUtf8(text);
     painter->setFont(f->font);
     painter->setPen(qtColor(color));
-    painter->drawText(QPoint(pos.x, pos.y + f->metrics.ascent()), words);
+    painter->drawText(QPoint(near(pos.x), near(pos.y) + f->metrics.ascent()), words);
 }
 
 int PageContainer::pt_to_px(int pt) const {
@@ -264,7 +279,7 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
         if (tile.isEmpty())
             tile = picture->deviceIndependentSize().toSize();
         // Where the first tile goes, in page coordinates.
-        const QPoint origin(bg.position_x, bg.position_y);
+        const QPoint origin(near(bg.position_x), near(bg.position_y));
         QRect area(origin, tile);
         switch (bg.repeat) {
         case litehtml::background_repeat_repeat:
@@ -301,19 +316,22 @@ void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
     if (!painter)
         return;
     const QRect box = qtRect(draw_pos);
+    // No side wider than the box.
+    const litehtml::border top = bounded(borders.top, box.height()),
+                           bottom = bounded(borders.bottom, box.height()),
+                           left = bounded(borders.left, box.width()),
+                           right = bounded(borders.right, box.width());
     painter->save();
-    drawBorderSide(*painter, borders.top,
-                   QRect(box.left(), box.top(), box.width(), borders.top.width), false, true);
-    drawBorderSide(*painter, borders.bottom,
-                   QRect(box.left(), box.bottom() + 1 - borders.bottom.width, box.width(),
-                         borders.bottom.width),
+    drawBorderSide(*painter, top, QRect(box.left(), box.top(), box.width(), top.width), false,
+                   true);
+    drawBorderSide(*painter, bottom,
+                   QRect(box.left(), box.bottom() + 1 - bottom.width, box.width(), bottom.width),
                    false, false);
-    drawBorderSide(*painter, borders.left,
-                   QRect(box.left(), box.top(), borders.left.width, box.height()), true, true);
-    drawBorderSide(
-        *painter, borders.right,
-        QRect(box.right() + 1 - borders.right.width, box.top(), borders.right.width, box.height()),
-        true, false);
+    drawBorderSide(*painter, left, QRect(box.left(), box.top(), left.width, box.height()), true,
+                   true);
+    drawBorderSide(*painter, right,
+                   QRect(box.right() + 1 - right.width, box.top(), right.width, box.height()), true,
+                   false);
     painter->restore();
 }
 

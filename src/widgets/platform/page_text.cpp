@@ -1,7 +1,7 @@
 #include "platform/page_text.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 namespace mirvel {
 
@@ -32,9 +32,12 @@ struct Walk {
                 return;
             }
             const litehtml::position box = element->get_placement();
-            page.words.push_back({QRect(box.x, box.y, box.width, box.height),
-                                  QString::fromStdString(text),
-                                  page.words.empty() ? PageText::Gap::None : pending});
+            // As the page is drawn: within 16 million pixels of its corner.
+            constexpr int far = 1 << 24;
+            page.words.push_back(
+                {QRect(std::clamp(box.x, -far, far), std::clamp(box.y, -far, far),
+                       std::clamp(box.width, 0, far), std::clamp(box.height, 0, far)),
+                 QString::fromStdString(text), page.words.empty() ? PageText::Gap::None : pending});
             pending = PageText::Gap::None;
             return;
         }
@@ -54,9 +57,13 @@ struct Walk {
     }
 };
 
-int distance(const QRect& box, QPoint point) {
-    const int dx = std::max({box.left() - point.x(), 0, point.x() - box.right()});
-    const int dy = std::max({box.top() - point.y(), 0, point.y() - box.bottom()});
+// In 64 bits: a page can place a word billions of pixels away.
+std::int64_t distance(const QRect& box, QPoint point) {
+    const std::int64_t x = point.x(), y = point.y();
+    const std::int64_t dx =
+        std::max({std::int64_t(box.left()) - x, std::int64_t(0), x - std::int64_t(box.right())});
+    const std::int64_t dy =
+        std::max({std::int64_t(box.top()) - y, std::int64_t(0), y - std::int64_t(box.bottom())});
     // Rows count before columns: a point beside a line belongs to it.
     return dy * 4 + dx;
 }
@@ -71,9 +78,10 @@ PageText PageText::of(const litehtml::element::ptr& root) {
 }
 
 int PageText::wordAt(QPoint point) const {
-    int best = -1, bestDistance = INT_MAX;
+    int best = -1;
+    std::int64_t bestDistance = INT64_MAX;
     for (int i = 0; i < int(words.size()); ++i) {
-        const int d = distance(words[std::size_t(i)].box, point);
+        const std::int64_t d = distance(words[std::size_t(i)].box, point);
         if (d < bestDistance) {
             best = i;
             bestDistance = d;
