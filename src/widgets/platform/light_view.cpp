@@ -31,6 +31,11 @@ constexpr int kImageSide = 4096;
 constexpr qint64 kImageBytesKept = 64 << 20;
 // A page the user goes to is bounded like the plan.
 constexpr FetchLimits kLinkLimits{60, 30, 60, 16u << 20};
+// Below this size no page nests deep enough to hold the parser up for long
+// (a 64 KB page of tags nests at most 21,000 deep: about a second), and the
+// check in a child process is skipped: forking a process that holds a big
+// layout makes every write of the window's thread copy a page for a while.
+constexpr std::size_t kCheckedPageBytes = 64 << 10;
 // Layouts need deep stacks for deeply nested pages; only what is used of
 // the reservation costs memory.
 constexpr uint kLayoutStackBytes = 512u << 20;
@@ -237,7 +242,7 @@ void LightView::startLayout(bool completesNavigation) {
             checked = source;
             // The layout engine parses as the contained parser does, only
             // without a limit: a page that holds that one up is not shown.
-            if (check && !parsesInTime(source->utf8)) {
+            if (check && source->utf8.size() > kCheckedPageBytes && !parsesInTime(source->utf8)) {
                 auto notice = std::make_shared<PageSource>(*source);
                 notice->utf8 = unshownPage(source->utf8.size());
                 checked = std::move(notice);
