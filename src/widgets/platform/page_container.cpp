@@ -19,17 +19,10 @@ QColor qtColor(const litehtml::web_color& c) {
     return QColor(c.red, c.green, c.blue, c.alpha);
 }
 
-// The layout engine's numbers come from the page: a border or position of
-// billions of pixels would overflow the arithmetic of drawing. Everything
-// drawn stays within 16 million pixels of the page's corner.
 constexpr int kFar = 1 << 24;
 
 int near(int value) {
     return std::clamp(value, -kFar, kFar);
-}
-
-QRect qtRect(const litehtml::position& p) {
-    return QRect(near(p.x), near(p.y), std::clamp(p.width, 0, kFar), std::clamp(p.height, 0, kFar));
 }
 
 litehtml::border bounded(litehtml::border side, int limit) {
@@ -47,6 +40,9 @@ QString installedFamily(const std::string& cssFamilies) {
     static std::mutex mutex;
     static std::map<std::string, QString> known;
     std::lock_guard lock(mutex);
+    // Pages choose the lists; a few hundred is all a run of plans needs.
+    if (known.size() > 256)
+        known.clear();
     auto [at, fresh] = known.try_emplace(cssFamilies);
     if (fresh) {
         for (const std::string& candidate : fontFamilyCandidates(cssFamilies)) {
@@ -110,6 +106,10 @@ void drawBorderSide(QPainter& painter, const litehtml::border& side, QRect band,
 }
 
 } // namespace
+
+QRect pageRect(const litehtml::position& p) {
+    return QRect(near(p.x), near(p.y), std::clamp(p.width, 0, kFar), std::clamp(p.height, 0, kFar));
+}
 
 struct PageContainer::Font {
     QFont font;
@@ -192,7 +192,7 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
     auto* painter = reinterpret_cast<QPainter*>(hdc);
     if (!painter)
         return;
-    const QRect box = qtRect(marker.pos);
+    const QRect box = pageRect(marker.pos);
     if (const QImage* picture = image(marker.image.c_str())) {
         painter->drawImage(box, *picture);
         return;
@@ -261,7 +261,7 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
     auto* painter = reinterpret_cast<QPainter*>(hdc);
     if (!painter)
         return;
-    const QRect clipBox = qtRect(bg.clip_box);
+    const QRect clipBox = pageRect(bg.clip_box);
     painter->save();
     const litehtml::border_radiuses& r = bg.border_radius;
     if (r.top_left_x || r.top_right_x || r.bottom_left_x || r.bottom_right_x) {
@@ -315,7 +315,7 @@ void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
     auto* painter = reinterpret_cast<QPainter*>(hdc);
     if (!painter)
         return;
-    const QRect box = qtRect(draw_pos);
+    const QRect box = pageRect(draw_pos);
     // No side wider than the box.
     const litehtml::border top = bounded(borders.top, box.height()),
                            bottom = bounded(borders.bottom, box.height()),
@@ -386,7 +386,7 @@ void PageContainer::import_css(litehtml::tstring&, const litehtml::tstring&, lit
 
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool,
                              bool) {
-    clips_.push_back(qtRect(pos));
+    clips_.push_back(pageRect(pos));
     applyClip();
 }
 

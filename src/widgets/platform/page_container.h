@@ -19,6 +19,12 @@ namespace mirvel {
 // Images by their absolute address, as fetched for a page.
 using PageImages = std::map<std::string, QImage>;
 
+// A box of the layout engine's as drawn. Its numbers come from the page: a
+// border or position of billions of pixels would overflow the arithmetic of
+// drawing and selecting, so everything stays within 16 million pixels of
+// the page's corner.
+QRect pageRect(const litehtml::position& position);
+
 // What the layout engine asks of its host, answered with Qt: fonts and text
 // measured and drawn with QPainter, borders, backgrounds, images that were
 // fetched before, clips, and links and the cursor passed on to the view.

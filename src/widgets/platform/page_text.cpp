@@ -1,5 +1,7 @@
 #include "platform/page_text.h"
 
+#include "platform/page_container.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -32,12 +34,8 @@ struct Walk {
                 return;
             }
             const litehtml::position box = element->get_placement();
-            // As the page is drawn: within 16 million pixels of its corner.
-            constexpr int far = 1 << 24;
-            page.words.push_back(
-                {QRect(std::clamp(box.x, -far, far), std::clamp(box.y, -far, far),
-                       std::clamp(box.width, 0, far), std::clamp(box.height, 0, far)),
-                 QString::fromStdString(text), page.words.empty() ? PageText::Gap::None : pending});
+            page.words.push_back({pageRect(box), QString::fromStdString(text),
+                                  page.words.empty() ? PageText::Gap::None : pending});
             pending = PageText::Gap::None;
             return;
         }
