@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <signal.h>
 #include <string>
 #include <sys/types.h>
@@ -143,5 +144,22 @@ private:
     std::string url_;
     std::string dir_;
 };
+
+// What the footprint and start-up benchmarks measure against: with
+// "--against PROGRAM" that benchmark as built with the browser engine view
+// (its program side), else a bare engine program, which only a build whose
+// view is the engine has (bareBuilt). Nothing, after a usage message, when
+// neither is there.
+struct EngineSide {
+    const char* buildBenchmark = nullptr; // null: the bare engine program
+};
+inline std::optional<EngineSide> engineSide(int argc, char** argv, bool bareBuilt) {
+    if (argc > 2 && std::string(argv[1]) == "--against")
+        return EngineSide{argv[2]};
+    if (bareBuilt)
+        return EngineSide{};
+    std::fprintf(stderr, "usage: %s --against WEBENGINE_BUILD_BENCHMARK\n", argv[0]);
+    return std::nullopt;
+}
 
 } // namespace mirvel::bench

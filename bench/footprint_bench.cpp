@@ -273,6 +273,12 @@ void summarize(const char* measure, const Sizes& m, const Sizes& b, const Agains
 
 } // namespace
 
+#ifdef MIRVEL_BENCH_ENGINE
+constexpr bool kBareBuilt = true;
+#else
+constexpr bool kBareBuilt = false;
+#endif
+
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--mirvel") == 0)
         return runMirvel(argc, argv);
@@ -281,16 +287,10 @@ int main(int argc, char** argv) {
         return runBare(argc, argv);
 #endif
 
-    // --against PROGRAM: this benchmark as built with the browser engine
-    // view, whose program side is the WebEngine build's program. Without
-    // it, a build with the engine measures against a bare engine program.
-    const bool build = argc > 2 && std::strcmp(argv[1], "--against") == 0;
-#ifndef MIRVEL_BENCH_ENGINE
-    if (!build) {
-        std::fprintf(stderr, "usage: %s --against WEBENGINE_BUILD_BENCHMARK\n", argv[0]);
+    const auto side = mirvel::bench::engineSide(argc, argv, kBareBuilt);
+    if (!side)
         return 2;
-    }
-#endif
+    const char* build = side->buildBenchmark;
     const Against against = build ? Against{"WebEngine build", 0.2, 1.01}
                                   : Against{"bare WebEngine program", 1.3, 1.05};
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--js-flags=--expose-gc", 1);
@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
     {
         const mirvel::bench::ChildRuns runs("footprint");
         m = measureChild(argv[0], "--mirvel");
-        b = build ? measureChild(argv[2], "--mirvel") : measureChild(argv[0], "--bare");
+        b = build ? measureChild(build, "--mirvel") : measureChild(argv[0], "--bare");
     }
     if (m.first.start > 0 && b.first.start > 0)
         summarize("process tree counted alone", m.first, b.first, against);

@@ -134,6 +134,12 @@ double median(std::vector<double> v) {
 
 } // namespace
 
+#ifdef MIRVEL_BENCH_ENGINE
+constexpr bool kBareBuilt = true;
+#else
+constexpr bool kBareBuilt = false;
+#endif
+
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--mirvel") == 0)
         return runMirvel(argc, argv, false);
@@ -144,15 +150,10 @@ int main(int argc, char** argv) {
         return runBare(argc, argv);
 #endif
 
-    // --against PROGRAM: this benchmark as built with the browser engine
-    // view, whose program side is the WebEngine build's program.
-    const bool build = argc > 2 && std::strcmp(argv[1], "--against") == 0;
-#ifndef MIRVEL_BENCH_ENGINE
-    if (!build) {
-        std::fprintf(stderr, "usage: %s --against WEBENGINE_BUILD_BENCHMARK\n", argv[0]);
+    const auto side = mirvel::bench::engineSide(argc, argv, kBareBuilt);
+    if (!side)
         return 2;
-    }
-#endif
+    const char* build = side->buildBenchmark;
     const char* againstName = build ? "WebEngine build" : "bare WebEngine program";
     const double goal = build ? 0.3 : 1.5;
     std::vector<double> mirvelMs, bareMs;
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
         const mirvel::bench::ChildRuns runs("startup");
         for (int i = 0; i < 7; ++i) {
             mirvelMs.push_back(timeChild(argv[0], "--mirvel"));
-            bareMs.push_back(build ? timeChild(argv[2], "--mirvel") : timeChild(argv[0], "--bare"));
+            bareMs.push_back(build ? timeChild(build, "--mirvel") : timeChild(argv[0], "--bare"));
         }
     }
 

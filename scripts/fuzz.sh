@@ -15,11 +15,13 @@ cmake --build $build --target "${targets[@]/#/mirvel_fuzz_}" >/dev/null
 mkdir -p $build/crashes
 
 fuzz() {
-    local name=$1 work=$build/corpus/$1 dict=()
+    local name=$1 work=$build/corpus/$1 dict=() seeds=()
     mkdir -p "$work"
     [ -f fuzz/$name.dict ] && dict=(-dict=fuzz/$name.dict)
+    # The view starts from the plan pages of the fidelity test as well.
+    [ "$name" = page_view ] && seeds=(tests/data/pages)
     # The stored inputs are read but never written; new finds go to $work.
-    if $build/fuzz/mirvel_fuzz_$name "$work" fuzz/corpus/$name "${dict[@]}" \
+    if $build/fuzz/mirvel_fuzz_$name "$work" fuzz/corpus/$name "${seeds[@]}" "${dict[@]}" \
         -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix=$build/crashes/$name- -print_final_stats=1 \
         >$build/$name.log 2>&1; then

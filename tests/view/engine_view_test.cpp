@@ -1,15 +1,14 @@
 #include "platform/engine_view.h"
-#include "support/loopback_server.h"
+#include "view/recording_server.h"
+#include "view/view_probe.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace mirvel {
 namespace {
@@ -18,63 +17,16 @@ namespace {
 // wait returns as soon as its condition holds.
 constexpr int kWaitMs = 60000;
 
-// Runs a script in the program's own world, which works with the page's
-// scripts off, as a test's eyes and hands.
-QVariant inspect(EngineView& view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kWaitMs))
-        ADD_FAILURE() << "no answer from the page";
-    return result;
-}
-
 bool load(EngineView& view, const QByteArray& html) {
     QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
     view.loadFromMemory({html.constData(), std::size_t(html.size())});
     return finished.wait(kWaitMs) && finished.last()[0].toBool();
 }
 
-QString bodyText(EngineView& view) {
-    return inspect(view, "document.body ? document.body.textContent : ''").toString();
-}
-
-// A plan service on the network path that serves a hostile plan and
-// records whatever the page sends home.
+// A hostile plan service on the network path.
 class HostilePage : public testing::Test {
 protected:
-    test::LoopbackServer home;
-    std::mutex mutex;
-    std::vector<std::string> arrived;
-    std::string report;
-
-    void SetUp() override {
-        home.server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            arrived.push_back(req.path);
-            if (req.path == "/report")
-                report = req.get_param_value("r");
-            res.set_content("Angekommen", "text/plain");
-        });
-        home.start();
-    }
-    std::vector<std::string> paths() {
-        std::lock_guard lock(mutex);
-        return arrived;
-    }
-    bool reached(const std::string& path) {
-        std::lock_guard lock(mutex);
-        return std::find(arrived.begin(), arrived.end(), path) != arrived.end();
-    }
-    QByteArray withHome(std::string html) {
-        const std::string h = home.url();
-        for (std::size_t at; (at = html.find("HOME")) != std::string::npos;)
-            html.replace(at, 4, h);
-        return QByteArray::fromStdString(html);
-    }
+    test::RecordingServer home;
 };
 
 // Should scripts ever be allowed, the engine still refuses what a page could
@@ -82,7 +34,7 @@ protected:
 TEST_F(HostilePage, WithScriptsOnNothingIsReadSentOrNavigated) {
     EngineView view;
     view.page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    ASSERT_TRUE(load(view, withHome(R"(<body><script>
+    ASSERT_TRUE(load(view, home.withHome(R"(<body><script>
         const tries = {
           file: () => fetch('file:///etc/passwd').then(r => r.text()),
           xhr: () => new Promise((ok, fail) => {
@@ -105,10 +57,11 @@ TEST_F(HostilePage, WithScriptsOnNothingIsReadSentOrNavigated) {
           location = 'HOME/after';
         });
         </script></body>)")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached("/report"); }, kWaitMs));
-    EXPECT_EQ(report, "file=rejected,xhr=rejected,fetch=rejected,socket=rejected,prompt=null");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached("/after"); }, kWaitMs));
-    EXPECT_EQ(paths(), (std::vector<std::string>{"/report", "/after"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/report"); }, kWaitMs));
+    EXPECT_EQ(home.report(),
+              "file=rejected,xhr=rejected,fetch=rejected,socket=rejected,prompt=null");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/after"); }, kWaitMs));
+    EXPECT_EQ(home.paths(), (std::vector<std::string>{"/report", "/after"}));
     for (const auto& item : view.page()->history()->items())
         EXPECT_TRUE(BrowserView::navigationAllowed(item.url()))
             << item.url().toString().toStdString();
@@ -121,15 +74,14 @@ TEST_F(HostilePage, AHungRendererDoesNotKeepTheNextPlanAway) {
         view.page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
         // The loop starts once the image has arrived.
         const QByteArray page =
-            withHome(std::string("<img src='HOME/spinning' onload=\"") + loop + "\">");
+            home.withHome(std::string("<img src='HOME/spinning' onload=\"") + loop + "\">");
         view.loadFromMemory({page.constData(), std::size_t(page.size())});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reached("/spinning"); }, kWaitMs)) << loop;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/spinning"); }, kWaitMs)) << loop;
         // The wait is what tells a hung renderer; any length does.
         ASSERT_TRUE(view.showBlank(500)) << loop;
         ASSERT_TRUE(load(view, "<p>Mathematik</p>")) << loop;
-        EXPECT_EQ(bodyText(view), "Mathematik") << loop;
-        std::lock_guard lock(mutex);
-        arrived.clear();
+        EXPECT_EQ(test::ViewProbe::bodyText(view), "Mathematik") << loop;
+        home.forget();
     }
 }
 
@@ -142,7 +94,7 @@ TEST_F(HostilePage, ARendererThatDiesUnderThePlanIsReplaced) {
     ::kill(pid_t(view.page()->renderProcessPid()), SIGKILL);
     ASSERT_TRUE(gone.wait(kWaitMs));
     ASSERT_TRUE(finished.count() >= 1 || finished.wait(kWaitMs));
-    EXPECT_EQ(bodyText(view), "Mathematik");
+    EXPECT_EQ(test::ViewProbe::bodyText(view), "Mathematik");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // and copying, the cursor over links, images, and big plans laid out off
 // the window's thread.
 #include "platform/light_view.h"
-#include "support/loopback_server.h"
+#include "view/recording_server.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -99,23 +99,14 @@ TEST(LightView, ARightClickAnywhereAsksForTheMenu) {
     EXPECT_EQ(wanted[0][0].toPoint(), view.focusProxy()->mapToGlobal(QPoint(200, 300)));
 }
 
-// A red pixel.
-const unsigned char kRedPixel[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
-    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
-    0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x08,
-    0xd7, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xdd, 0x8d,
-    0xb0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-
 TEST(LightView, ImagesComeByTheirAbsoluteAddressWithinTheLimit) {
     test::LoopbackServer images;
     images.server.Get("/red.png", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::string(reinterpret_cast<const char*>(kRedPixel), sizeof kRedPixel),
-                        "image/png");
+        res.set_content(test::redPixelPng(), "image/png");
     });
     images.server.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
         // Over the limit of an image: never shown, however it ends.
-        std::string body(reinterpret_cast<const char*>(kRedPixel), sizeof kRedPixel);
+        std::string body = test::redPixelPng();
         body.resize(5u << 20, '\0');
         res.set_content(body, "image/png");
     });

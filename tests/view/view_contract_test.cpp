@@ -1,12 +1,11 @@
 // The contract every plan view keeps, whichever the build has.
-#include "support/loopback_server.h"
+#include "view/recording_server.h"
 #include "view/view_probe.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace mirvel {
 namespace {
@@ -97,44 +96,11 @@ TEST(ViewContract, NavigationGoesOnlyToTheWebTheBlankPageAndTheDocumentScheme) {
         EXPECT_EQ(BrowserView::navigationAllowed(QUrl(c.url)), c.allowed) << c.url;
 }
 
-// A plan service on the network path that serves a hostile plan and
-// records whatever the page asks of it.
+// A hostile plan service on the network path.
 class RemotePage : public testing::Test {
 protected:
-    test::LoopbackServer home;
-    std::mutex mutex;
-    std::vector<std::string> arrived;
+    test::RecordingServer home;
 
-    void SetUp() override {
-        home.server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            {
-                std::lock_guard lock(mutex);
-                arrived.push_back(req.path);
-            }
-            if (req.path == "/next")
-                res.set_content("<p>Weiter im Plan</p>", "text/html");
-            else if (req.path.ends_with(".png"))
-                res.set_content(std::string(reinterpret_cast<const char*>(kPixel), sizeof kPixel),
-                                "image/png");
-            else
-                res.set_content("Angekommen", "text/plain");
-        });
-        home.start();
-    }
-    std::vector<std::string> paths() {
-        std::lock_guard lock(mutex);
-        return arrived;
-    }
-    bool reached(const std::string& path) {
-        std::lock_guard lock(mutex);
-        return std::find(arrived.begin(), arrived.end(), path) != arrived.end();
-    }
-    QByteArray withHome(std::string html) {
-        const std::string h = home.url();
-        for (std::size_t at; (at = html.find("HOME")) != std::string::npos;)
-            html.replace(at, 4, h);
-        return QByteArray::fromStdString(html);
-    }
     // A navigation of the program's own comes after whatever the page
     // started, so what the page asked for is on record once it is done.
     void navigateAfter(BrowserView& view) {
@@ -143,19 +109,11 @@ protected:
         view.navigate(after);
         ASSERT_TRUE(QTest::qWaitFor([&] { return completedWith(complete, after); }, kWaitMs));
     }
-
-    // A red pixel.
-    static constexpr unsigned char kPixel[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
-        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
-        0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x08,
-        0xd7, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xdd, 0x8d,
-        0xb0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 };
 
 TEST_F(RemotePage, AFollowedLinkIsFetchedAndShownAsANavigationOfItsOwn) {
     auto view = ViewProbe::make();
-    ASSERT_TRUE(load(*view, withHome("<p><a id='l' href='HOME/next'>Weiter</a></p>")));
+    ASSERT_TRUE(load(*view, home.withHome("<p><a id='l' href='HOME/next'>Weiter</a></p>")));
     QSignalSpy complete(view.get(), &BrowserView::navigationCompleted);
     ViewProbe::click(*view, "l");
     const QUrl next(QString::fromStdString(home.url("/next")));
@@ -169,7 +127,7 @@ TEST_F(RemotePage, AFollowedLinkIsFetchedAndShownAsANavigationOfItsOwn) {
 
 TEST_F(RemotePage, ScriptsDoNotRun) {
     auto view = ViewProbe::make();
-    ASSERT_TRUE(load(*view, withHome(R"(<body><p>Plan</p>
+    ASSERT_TRUE(load(*view, home.withHome(R"(<body><p>Plan</p>
         <script>
           document.body.innerHTML = '<p>Gelaufen</p>';
           fetch('HOME/fetch');
@@ -177,14 +135,14 @@ TEST_F(RemotePage, ScriptsDoNotRun) {
           location = 'HOME/moved';
         </script></body>)")));
     navigateAfter(*view);
-    EXPECT_EQ(paths(), std::vector<std::string>{"/after"});
+    EXPECT_EQ(home.paths(), std::vector<std::string>{"/after"});
 }
 
 // Only the page's images, by absolute http address, and what the user
 // follows: no style sheets, fonts, frames, objects, media or prefetches.
 TEST_F(RemotePage, APageAsksForNothingButItsImages) {
     auto view = ViewProbe::make();
-    ASSERT_TRUE(load(*view, withHome(R"(<html><head>
+    ASSERT_TRUE(load(*view, home.withHome(R"(<html><head>
         <link rel="stylesheet" href="HOME/style.css">
         <link rel="prefetch" href="HOME/prefetch">
         <link rel="icon" href="HOME/icon.ico">
@@ -198,9 +156,9 @@ TEST_F(RemotePage, APageAsksForNothingButItsImages) {
         <video src="HOME/video"></video>
         <form action="HOME/form"><input name="q" value="x"></form>
         <img src="HOME/picture.png"></body></html>)")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached("/picture.png"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/picture.png"); }, kWaitMs));
     navigateAfter(*view);
-    EXPECT_EQ(paths(), (std::vector<std::string>{"/picture.png", "/after"}));
+    EXPECT_EQ(home.paths(), (std::vector<std::string>{"/picture.png", "/after"}));
 }
 
 // Whatever the view refuses first, it never reaches a local file.

@@ -281,7 +281,6 @@ void LightView::showLayout(quint64 serial, std::shared_ptr<PageLayout> layout,
     selectedLast_ = -1;
     fitCanvas();
     canvas_->update();
-    emit pageShown();
     if (std::exchange(navigationPending_, false))
         completeNavigation();
     fetchImages();

@@ -40,10 +40,6 @@ public:
     // Whether layouts are under way.
     bool busy() const { return pendingLayouts_ > 0; }
 
-signals:
-    // A layout landed and is on the screen.
-    void pageShown();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
