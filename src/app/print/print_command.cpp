@@ -61,12 +61,15 @@ int printPlan(const PrintRequest& request, const PrintEnvironment& environment, 
               std::string& err) {
     // The kept plan is read only where it is printed or compared with.
     std::optional<CachedPlan> cached;
+    bool damaged = false;
     if (request.offline || request.changesOnly)
-        cached = loadPlanCache();
+        cached = loadPlanCache(&damaged);
     CachedPlan plan;
     if (request.offline) {
         if (!cached) {
-            err = "Kein gespeicherter Plan vorhanden: Mirvel hat noch keinen Plan abgerufen.\n";
+            err = damaged ? std::string(kKeptPlanDamaged) + "\n"
+                          : "Kein gespeicherter Plan vorhanden: Mirvel hat noch keinen Plan "
+                            "abgerufen.\n";
             return 1;
         }
         plan = std::move(*cached);

@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/file_bytes.h"
+#include "core/own_files.h"
 #include "core/user_folders.h"
 
 #include <array>
@@ -47,29 +48,28 @@ std::optional<Key> mixedKey(const std::string& secret) {
 
 std::optional<Key> existingKey() {
     const auto path = passwordKeyPath();
-    // Only a key file of this user's own counts; one that others could read
-    // is closed to them first.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return std::nullopt;
-    if ((st.st_mode & 077) != 0)
-        ::chmod(path.c_str(), 0600);
-    auto secret = readFileBytes(path, kSmallFileLimit);
+    // Only a key file of this user's own counts, never one behind a link;
+    // one that others could read is closed to them first.
+    auto secret = readOwnFile(path, kSmallFileLimit);
     if (!secret)
         return std::nullopt;
-    auto key = mixedKey(*secret);
+    struct stat st {};
+    std::optional<Key> key;
+    if (!secret->empty() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid()) {
+        if ((st.st_mode & 077) != 0)
+            ::chmod(path.c_str(), 0600);
+        key = mixedKey(*secret);
+    }
     sodium_memzero(secret->data(), secret->size());
     return key;
 }
 
 Key createdKey() {
     const auto path = passwordKeyPath();
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all, ec);
     std::string secret(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(secret.data(), secret.size());
-    if (replaceFile(path, secret, 0600, ExistingFile::Replace)) {
+    if (!writeOwnFile(path, {}, secret)) {
         sodium_memzero(secret.data(), secret.size());
         throw unwritableFileError(path);
     }

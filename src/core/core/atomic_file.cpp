@@ -71,21 +71,26 @@ ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view b
 ReplaceFailure replaceFile(const std::filesystem::path& path,
                            std::initializer_list<std::string_view> parts, mode_t newMode,
                            ExistingFile existing) {
+    const bool respect = existing == ExistingFile::Respect;
     std::filesystem::path target = path;
     std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
+    // The user's link is the user's choice; one in place of a file of the
+    // program's own is replaced by the rename below, never followed.
+    if (respect && std::filesystem::is_symlink(path, ec)) {
         target = std::filesystem::weakly_canonical(path, ec);
         if (ec)
             return {ReplaceFailure::Create, ec.value()};
     }
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    const bool respect = existing == ExistingFile::Respect;
+    const bool exists =
+        (respect ? ::stat(target.c_str(), &old) : ::lstat(target.c_str(), &old)) == 0;
+    const bool link = exists && S_ISLNK(old.st_mode);
     // A refused write stays refused, for root as well: the platform's
     // read-only attribute holds for every user.
-    if (exists && (!S_ISREG(old.st_mode) ||
-                   (respect && ((old.st_mode & 0222) == 0 ||
-                                ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))))
+    if (exists && !link &&
+        (!S_ISREG(old.st_mode) ||
+         (respect && ((old.st_mode & 0222) == 0 ||
+                      ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))))
         return {ReplaceFailure::Create, EACCES};
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     const std::string base = target.filename().string();
@@ -97,7 +102,8 @@ ReplaceFailure replaceFile(const std::filesystem::path& path,
     // A new file has its mode from the creation (the umask is never changed:
     // other threads create files too).
     ReplaceFailure failure;
-    if ((exists || !respect) && ::fchmod(fd.get(), respect ? (old.st_mode & 07777) : newMode) != 0)
+    if (((exists && !link) || !respect) &&
+        ::fchmod(fd.get(), respect ? (old.st_mode & 07777) : newMode) != 0)
         failure = {ReplaceFailure::Create, errno};
     else if (!std::all_of(parts.begin(), parts.end(),
                           [&](std::string_view part) { return writeAll(fd.get(), part); }) ||

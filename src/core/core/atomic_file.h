@@ -17,14 +17,15 @@ struct ReplaceFailure {
 // Replaces the file's content with the bytes so that a crash at any moment
 // leaves either the old or the new content whole, and no named temporary
 // file: the bytes go to an unnamed file in the same folder, which takes the
-// name only when complete. A symbolic link stays a link and its target is
-// replaced. A new file gets `mode` less the umask. Something that is
-// not a regular file is refused (Create, EACCES) and left alone.
+// name only when complete. A new file gets `mode` less the umask. Something
+// that is not a regular file is refused (Create, EACCES) and left alone.
 enum class ExistingFile {
     // The user's file: it keeps its mode, and one that its mode or rights
-    // make read-only is refused.
+    // make read-only is refused. A symbolic link stays a link and its
+    // target is replaced.
     Respect,
     // The program's own file: replaced whatever its mode, and gets `mode`.
+    // A link in its place is replaced by the file, never followed.
     Replace,
 };
 ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode,

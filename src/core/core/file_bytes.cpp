@@ -34,9 +34,11 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::optional<std::string> readFileBytes(const std::filesystem::path& path, std::size_t limit) {
+std::optional<std::string> readFileBytes(const std::filesystem::path& path, std::size_t limit,
+                                         FollowLinks follow) {
     // Non-blocking: a FIFO in place of the file must not hang the program.
-    FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
+                                           (follow == FollowLinks::No ? O_NOFOLLOW : 0)));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return std::string();

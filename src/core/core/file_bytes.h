@@ -30,11 +30,16 @@ bool writeAll(int fd, std::string_view bytes);
 inline constexpr std::size_t kConfigFileLimit = 16 << 20;
 inline constexpr std::size_t kSmallFileLimit = 1 << 20; // theme and key files
 
+// Whether a symbolic link in the file's place is followed; one that is not
+// makes the file unreadable.
+enum class FollowLinks { Yes, No };
+
 // The whole file; the empty text for a missing file, nothing when the file
 // exists but cannot be read, is no regular file (a folder, a FIFO, a device)
 // or holds more than `limit` bytes. Opening never blocks.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path,
-                                         std::size_t limit = kConfigFileLimit);
+                                         std::size_t limit = kConfigFileLimit,
+                                         FollowLinks follow = FollowLinks::Yes);
 
 // Replaces the file's content with the bytes exactly (replaceFile: never
 // half written; a new file gets the usual mode). Throws std::runtime_error

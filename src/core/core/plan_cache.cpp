@@ -1,10 +1,12 @@
 #include "core/plan_cache.h"
 
-#include "core/atomic_file.h"
-#include "core/file_bytes.h"
+#include "core/own_files.h"
 #include "core/user_folders.h"
 
 #include <charconv>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mirvel {
 
@@ -58,18 +60,48 @@ std::optional<CachedPlan> decodePlanCache(std::string_view bytes) {
 }
 
 bool storePlanCache(const CachedPlan& plan) {
-    const auto path = planCachePath();
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all, ec);
-    return !replaceFile(path, {cacheHeader(plan), plan.document}, 0600, ExistingFile::Replace);
+    return writeOwnFile(planCachePath(), cacheHeader(plan), plan.document);
 }
 
-std::optional<CachedPlan> loadPlanCache() {
-    const auto bytes = readFileBytes(planCachePath(), kCacheFileLimit);
-    if (!bytes)
-        return std::nullopt;
-    return decodePlanCache(*bytes);
+namespace {
+
+void setAside(const char* suffix) {
+    const auto path = planCachePath();
+    std::rename(path.c_str(), (path.string() + suffix).c_str());
+}
+
+std::filesystem::path showingMarkPath() {
+    return planCachePath().string() + ".showing";
+}
+
+} // namespace
+
+std::optional<CachedPlan> loadPlanCache(bool* damaged) {
+    const auto bytes = readOwnFile(planCachePath(), kCacheFileLimit);
+    auto plan = bytes && !bytes->empty() ? decodePlanCache(*bytes) : std::nullopt;
+    const bool bad = !plan && (!bytes || !bytes->empty());
+    if (bad)
+        setAside(".damaged");
+    if (damaged)
+        *damaged = bad;
+    return plan;
+}
+
+void markKeptPlanShowing() {
+    writeOwnFile(showingMarkPath(), {}, {});
+}
+
+void clearKeptPlanShowing() {
+    ::unlink(showingMarkPath().c_str());
+}
+
+bool keptPlanEndedAStart() {
+    struct stat st {};
+    if (::lstat(showingMarkPath().c_str(), &st) != 0)
+        return false;
+    clearKeptPlanShowing();
+    setAside(".crashed");
+    return true;
 }
 
 } // namespace mirvel

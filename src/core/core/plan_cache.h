@@ -24,10 +24,22 @@ std::filesystem::path planCachePath();
 std::string encodePlanCache(const CachedPlan& plan);
 std::optional<CachedPlan> decodePlanCache(std::string_view bytes);
 
-// Written atomically and readable by the user alone; false when it could not
-// be written (the plan on the screen does not depend on it).
+// Written atomically and readable by the user alone, in a folder of the
+// user's own and never through a link; false when it could not be written
+// (the plan on the screen does not depend on it).
 bool storePlanCache(const CachedPlan& plan);
 // The cached plan; nothing when there is none, or a damaged or foreign file.
-std::optional<CachedPlan> loadPlanCache();
+// A file that is there but does not read back whole is set aside (beside
+// it, ".damaged" added), and `damaged` says so.
+std::optional<CachedPlan> loadPlanCache(bool* damaged = nullptr);
+
+// A kept plan is marked while it is being shown at start, so that a plan
+// that takes the program down is not shown again at the next start: the
+// mark is found, and the plan set aside (".crashed" added) instead.
+void markKeptPlanShowing();
+void clearKeptPlanShowing();
+// Whether the last start ended while it showed the kept plan; the mark goes
+// and the plan is set aside.
+bool keptPlanEndedAStart();
 
 } // namespace mirvel

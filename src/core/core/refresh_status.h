@@ -24,6 +24,13 @@ std::string failureStatusLine(const std::string& reason, std::optional<std::time
 // The line above a plan kept from an earlier run: "Stand: <when>".
 std::string keptPlanStatusLine(std::time_t fetched, std::time_t now);
 
+// Why the plan kept from an earlier run is not shown, with a full stop: it
+// does not read back whole, or the last start ended while it was shown.
+inline constexpr const char* kKeptPlanDamaged = "Der gespeicherte Plan ist beschädigt.";
+inline constexpr const char* kKeptPlanEndedAStart =
+    "Der gespeicherte Plan wird nicht gezeigt: Mirvel wurde beim letzten Zeigen dieses Plans "
+    "beendet.";
+
 // The tray icon's tooltip: "Mirvelabruf" while all is well, "Mirvelabruf –
 // nicht aktualisiert seit 07:12" while refreshes fail.
 std::string trayToolTip(bool failing, std::optional<std::time_t> lastGood);

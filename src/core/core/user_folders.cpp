@@ -1,10 +1,25 @@
 #include "core/user_folders.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace mirvel {
 
 namespace {
+
+// HOME when it holds an absolute path, else the home folder the password
+// database gives the user: never the working folder, which a relative
+// path would mean.
+std::filesystem::path homeFolder() {
+    const std::string home = environment("HOME");
+    if (!home.empty() && home.front() == '/')
+        return home;
+    if (const passwd* entry = ::getpwuid(::geteuid());
+        entry && entry->pw_dir && entry->pw_dir[0] == '/')
+        return entry->pw_dir;
+    return "/";
+}
 
 // The XDG rule: the variable when it holds an absolute path, else the
 // folder below the home folder.
@@ -12,7 +27,7 @@ std::filesystem::path xdgFolder(const char* variable, const char* belowHome) {
     const std::string value = environment(variable);
     if (!value.empty() && value.front() == '/')
         return value;
-    return std::filesystem::path(environment("HOME")) / belowHome;
+    return homeFolder() / belowHome;
 }
 
 } // namespace
