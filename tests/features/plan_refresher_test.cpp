@@ -8,6 +8,7 @@
 #include "support/raw_server.h"
 
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -34,6 +35,12 @@ protected:
     PlanRefresher refresher{fetch.function()};
     std::vector<std::string> events;
     std::time_t now = kNow;
+
+    // One refresh to its end: a changed plan is compared before the rest.
+    void refreshWhole() {
+        refresher.refreshPlan();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher.comparing(); }, 60000));
+    }
 
     void SetUp() override {
         refresher.setClock([this] { return now; });
@@ -93,7 +100,7 @@ TEST_F(Refresher, ShowsTheCutDocumentThenSavesItThenSaysItIsDone) {
 
     // A whole page without the markers: the service has nothing to show.
     fetch.answer = test::answered("nothing to see");
-    refresher.refreshPlan();
+    refreshWhole();
     EXPECT_EQ(readFileBytes(path), std::string(kEmptyPlanPage));
 }
 
@@ -163,7 +170,7 @@ TEST_P(Outcome, KeepsTheLastGoodPlanOnAFailure) {
     now += 3600;
     events.clear();
     fetch.answer = c.answer;
-    refresher.refreshPlan();
+    refreshWhole();
 
     std::vector<std::string> expected;
     if (!c.shown.empty())
@@ -225,19 +232,85 @@ TEST_F(Refresher, KeptPlanShowsWithItsAgeAndStaysWhenTheFirstFetchFails) {
                   "fetch failed: Server nicht erreichbar (Verbindung abgelehnt)", "refreshed"}));
 }
 
-TEST_F(Refresher, NoKeptPlanOrADamagedOneShowsNothing) {
+// The code page the answer declares decides how the plan is shown, not a
+// guess from one stray byte; the plan is kept and saved as it came.
+TEST_F(Refresher, TheDeclaredCharsetWinsOverTheGuess) {
+    const std::string page = "<html><head><meta charset=\"utf-8\"></head><body>"
+                             "<!-- Supplierungen Begin --><p>M\xc3\xbcller \x96</p>"
+                             "<!-- Supplierungen Ende --></body></html>";
+    fetch.answer = test::answered(page);
+    refresher.refreshPlan();
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(events.front().find("M\xc3\xbcller \xef\xbf\xbd</p>"), std::string::npos)
+        << events.front();
+    EXPECT_NE(refresher.plan().find("M\xc3\xbcller \x96</p>"), std::string::npos);
+}
+
+// A damaged kept plan is said to be damaged, set aside, and shows nothing;
+// an empty file is no kept plan.
+TEST_F(Refresher, NoKeptPlanShowsNothingAndADamagedOneIsToldAndSetAside) {
     EXPECT_FALSE(refresher.showKeptPlan());
     std::filesystem::create_directories(planCachePath().parent_path());
+    std::ofstream(planCachePath(), std::ios::binary) << "";
+    EXPECT_FALSE(refresher.showKeptPlan());
+    EXPECT_TRUE(events.empty());
     const std::string whole = encodePlanCache({kDocument, kNow});
     for (const std::string& bytes :
          {whole.substr(0, whole.size() - 1), whole + "x", std::string("<html>fremd</html>"),
-          std::string(""), std::string("mirvel plan cache 1\n-5\n3\nabc"),
+          std::string("mirvel plan cache 1\n-5\n3\nabc"),
           std::string("mirvel plan cache 1\n5\n 3\nabc"),
           std::string("mirvel plan cache 2\n5\n3\nabc")}) {
         std::ofstream(planCachePath(), std::ios::binary) << bytes;
+        events.clear();
         EXPECT_FALSE(refresher.showKeptPlan()) << bytes;
+        EXPECT_EQ(events, std::vector<std::string>{"status: Der gespeicherte Plan ist "
+                                                   "beschädigt. | Mirvelabruf"})
+            << bytes;
+        EXPECT_FALSE(std::filesystem::exists(planCachePath())) << bytes;
+        EXPECT_EQ(readFileBytes(planCachePath().string() + ".damaged"), bytes);
     }
-    EXPECT_TRUE(events.empty());
+    // Said until a plan is shown, with what failed.
+    events.clear();
+    fetch.answer = {"", FetchFailure::NoConnection, 0, ""};
+    refresher.refreshPlan();
+    EXPECT_EQ(events[1], "status: Der gespeicherte Plan ist beschädigt. Nicht aktualisiert: "
+                         "Server nicht erreichbar. | Mirvelabruf – nicht aktualisiert");
+}
+
+// A kept plan that was being shown when the program ended (a page that
+// takes it down) is not shown at the next start, which says why; one that
+// showed is shown again.
+TEST_F(Refresher, AKeptPlanThatEndedAStartIsNotShownTwice) {
+    struct Case {
+        const char* name;
+        bool shownToTheEnd;
+        bool shownNext;
+    } cases[] = {{"ended while shown", false, false}, {"shown", true, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(storePlanCache({kDocument, kNow})) << c.name;
+        {
+            PlanRefresher starting{fetch.function()};
+            ASSERT_TRUE(starting.showKeptPlan()) << c.name;
+            if (c.shownToTheEnd)
+                starting.keptPlanShown();
+        }
+        events.clear();
+        PlanRefresher next{fetch.function()};
+        QObject::connect(
+            &next, &PlanRefresher::statusChanged,
+            [this](const QString& line, const QString&) { events.push_back(line.toStdString()); });
+        EXPECT_EQ(next.showKeptPlan(), c.shownNext) << c.name;
+        if (!c.shownNext) {
+            EXPECT_EQ(events,
+                      std::vector<std::string>{
+                          "Der gespeicherte Plan wird nicht gezeigt: Mirvel wurde beim "
+                          "letzten Zeigen dieses Plans beendet."})
+                << c.name;
+            EXPECT_TRUE(std::filesystem::exists(planCachePath().string() + ".crashed"));
+            EXPECT_TRUE(next.showKeptPlan() || !loadPlanCache()) << "set aside, not shown later";
+        }
+        next.keptPlanShown();
+    }
 }
 
 std::string planPage(const std::string& rows) {
@@ -261,9 +334,36 @@ protected:
         fetch.answer = test::answered(planPage(rows));
         events.clear();
         refresher.refreshPlan();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher.comparing(); }, 60000));
         return events.empty() ? std::string() : events.front();
     }
 };
+
+// The plans are compared off the window's thread: a plan the row reader
+// cannot read holds nothing up and is shown all the same, and a refresh
+// asked for meanwhile follows.
+TEST_F(Changes, APlanTheReaderCannotReadIsShownWithoutHoldingTheWindow) {
+    refreshWith(kMonday);
+    std::string nested;
+    for (int i = 0; i < 300000; ++i)
+        nested += "<div>";
+    fetch.answer = test::answered("<html><body><!-- Supplierungen Begin -->" + nested +
+                                  "<!-- Supplierungen Ende -->");
+    events.clear();
+    refresher.refreshPlan();
+    EXPECT_TRUE(refresher.comparing());
+    EXPECT_TRUE(events.empty()) << "nothing follows the fetch before the comparison";
+    bool served = false;
+    QTimer::singleShot(0, &refresher, [&] { served = refresher.comparing(); });
+    refresher.refreshPlan();
+    EXPECT_EQ(fetch.calls.size(), 2u) << "merged into the refresh under way";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.calls.size() == 3u; }, 60000));
+    EXPECT_TRUE(served) << "the window waited for the reader";
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(events.front().find(nested.substr(0, 100)), std::string::npos)
+        << events.front().substr(0, 300);
+    EXPECT_TRUE(told.empty()) << told.front();
+}
 
 TEST_F(Changes, NewRowsAreToldAndMarkedInTheViewOnly) {
     const std::string first = refreshWith(kMonday);
@@ -299,6 +399,7 @@ TEST_F(Changes, TheFirstRefreshComparesWithTheKeptPlan) {
     ASSERT_TRUE(restarted.showKeptPlan());
     fetch.answer = test::answered(planPage(kMonday));
     restarted.refreshPlan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !restarted.comparing(); }, 60000));
     EXPECT_EQ(restartedTold,
               std::vector<std::string>{"Entfällt nicht mehr: Di, 15.12., 3-4, Physik"});
 }
@@ -346,7 +447,7 @@ TEST_F(Refresher, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
     refresher.refreshPlan();
     ASSERT_GT(refresher.plan().size(), 40u << 20);
     fetch.answer = test::answered(kPage);
-    refresher.refreshPlan();
+    refreshWhole();
     ASSERT_EQ(refresher.plan(), kDocument);
     EXPECT_LT(refresher.plan().capacity(), 1u << 20);
 }

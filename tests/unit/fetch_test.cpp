@@ -2,7 +2,11 @@
 #include "support/loopback_server.h"
 #include "support/raw_server.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <thread>
 
 namespace mirvel {
 namespace {
@@ -228,6 +232,89 @@ TEST(FetchFailure, MalformedStatusLineGivesTheEmptyText) {
     const FetchResult got = fetchPage(garbage.url(), FetchLimits{5, 5});
     EXPECT_EQ(got.text, "");
     EXPECT_EQ(got.failure, FetchFailure::BadAnswer);
+}
+
+// Called off from another thread while the server says nothing: the wait
+// ends with the call, not with the server's time-outs.
+TEST(FetchScope, ACancelledFetchEndsWhateverTheServerDoes) {
+    std::atomic<bool> requested = false, cancelled = false;
+    RawServer silent([&](int fd) {
+        RawServer::readRequest(fd);
+        requested = true;
+        char c;
+        ::recv(fd, &c, 1, 0); // until the client gives up
+    });
+    std::thread caller([&] {
+        while (!requested)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cancelled = true;
+    });
+    const FetchResult got = fetchPage(silent.url(), FetchLimits{300, 300, 300}, {&cancelled});
+    caller.join();
+    EXPECT_EQ(got.failure, FetchFailure::Cancelled);
+    EXPECT_EQ(got.text, "");
+}
+
+TEST(FetchScope, LocalAddressesAreRefusedOnlyWhenAsked) {
+    LoopbackServer http;
+    http.server.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("Hallo", "text/html; charset=ISO-8859-1");
+    });
+    http.server.Get("/away", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://localhost:1/", 302);
+    });
+    http.start();
+    const FetchResult open = fetchPage(http.url("/ok"));
+    EXPECT_TRUE(open.ok());
+    EXPECT_TRUE(open.localPeer);
+    EXPECT_EQ(open.contentType, "text/html; charset=ISO-8859-1");
+    for (const char* path : {"/ok", "/away"}) {
+        const FetchResult refused = fetchPage(http.url(path), {}, {nullptr, true});
+        EXPECT_EQ(refused.failure, FetchFailure::Refused) << path;
+        EXPECT_EQ(refused.text, "") << path;
+    }
+}
+
+TEST(FetchScope, TellsLocalAddressesFromPublicOnes) {
+    struct Case {
+        const char* address;
+        bool local;
+    } cases[] = {
+        {"127.0.0.1", true},
+        {"127.255.1.2", true},
+        {"10.1.2.3", true},
+        {"172.16.0.1", true},
+        {"172.31.255.255", true},
+        {"172.32.0.1", false},
+        {"192.168.1.1", true},
+        {"169.254.169.254", true},
+        {"100.64.0.1", true},
+        {"0.0.0.0", true},
+        {"8.8.8.8", false},
+        {"193.170.1.1", false},
+        {"::1", true},
+        {"::", true},
+        {"fe80::1", true},
+        {"fd00::1", true},
+        {"fc00::1", true},
+        {"::ffff:10.0.0.1", true},
+        {"::ffff:8.8.8.8", false},
+        {"2001:db8::1", false},
+        {"2a00:1450::1", false},
+    };
+    for (const Case& c : cases) {
+        sockaddr_storage address{};
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+        if (::inet_pton(AF_INET, c.address, &v4->sin_addr) == 1)
+            v4->sin_family = AF_INET;
+        else
+            ASSERT_EQ(::inet_pton(AF_INET6, c.address, &v6->sin6_addr), 1) << c.address;
+        if (address.ss_family == 0)
+            v6->sin6_family = AF_INET6;
+        EXPECT_EQ(isLocalAddress(reinterpret_cast<const sockaddr*>(&address)), c.local)
+            << c.address;
+    }
 }
 
 } // namespace

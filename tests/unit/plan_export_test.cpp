@@ -67,6 +67,46 @@ TEST_F(PlanExport, CsvQuotesWhatNeedsIt) {
     EXPECT_EQ(planAsCsv(p), "A,B,C,D\r\n\"Mo, 14.12.\",\"sagt \"\"nein\"\"\",\"a\nb\",plain\r\n");
 }
 
+// A page's text as data, never as instructions to what reads it.
+TEST_F(PlanExport, TextShowsControlCharactersWithoutObeyingThem) {
+    const PlanRows p = plan({{"\x1b[7mFach", "\x1b]0;Titel\a", "zu\bruck\x7f",
+                              "\xc2\x9b"
+                              "2J"}},
+                            {"A", "B", "C", "D"});
+    const std::string text = planAsText(p, 0);
+    EXPECT_EQ(text.find_first_of("\x1b\a\b\x7f"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
+    EXPECT_NE(text.find("\u241b[7mFach  \u241b]0;Titel\u2407  zu\u2408ruck\u2421  \ufffd2J"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(PlanExport, CsvCellsThatASpreadsheetWouldRunAreText) {
+    const PlanRows p = plan({{"=HYPERLINK(\"x\")", "+1", "-", "@SUM(A1)", "\tx", "a=b", "5"}},
+                            {"A", "B", "C", "D", "E", "F", "G"});
+    EXPECT_EQ(planAsCsv(p), "A,B,C,D,E,F,G\r\n\"'=HYPERLINK(\"\"x\"\")\",'+1,'-,'@SUM(A1),'\tx,"
+                            "a=b,5\r\n");
+}
+
+TEST_F(PlanExport, IcsMakesNoEventOfADateCalendarsRejectAndNoControlCharacters) {
+    const PlanRows p = plan({{"31.12.9999", "1", "Sport"},
+                             {"01.01.0000", "2", "Kunst"},
+                             {"31.12.1899", "3", "Musik"},
+                             {"1.1.1900", "4", "Ethik"},
+                             {"31.12.2199", "5", "Chemie\x1b[2J\x01\x7f"}},
+                            {"Datum", "Std.", "Fach"});
+    const std::string ics = planAsIcs(p, kFetched);
+    EXPECT_EQ(ics.find("Sport"), std::string::npos);
+    EXPECT_EQ(ics.find("Kunst"), std::string::npos);
+    EXPECT_EQ(ics.find("Musik"), std::string::npos);
+    EXPECT_NE(ics.find("DTSTART;VALUE=DATE:19000101\r\nDTEND;VALUE=DATE:19000102\r\n"),
+              std::string::npos);
+    EXPECT_NE(ics.find("DTSTART;VALUE=DATE:21991231\r\nDTEND;VALUE=DATE:22000101\r\n"),
+              std::string::npos);
+    EXPECT_NE(ics.find("SUMMARY:5\\, Chemie[2J\r\n"), std::string::npos) << ics;
+    EXPECT_EQ(ics.find_first_of(std::string("\x1b\x01\x7f", 3)), std::string::npos);
+}
+
 TEST_F(PlanExport, IcsHasAnAllDayEventPerDatedRow) {
     const PlanRows p = plan({{"Di, 15.12.", "3-4", "Physik"},
                              {"Mo, 4.1.", "1", "Deutsch"},

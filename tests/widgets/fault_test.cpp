@@ -151,10 +151,10 @@ TEST_F(Fault, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
     const std::string small = page;
     page = "<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
            "<!-- Supplierungen Ende -->";
-    program.refresher().refreshPlan();
+    refreshWhole(program.refresher());
     ASSERT_GT(program.refresher().plan().size(), 40u << 20);
     page = small;
-    program.refresher().refreshPlan();
+    refreshWhole(program.refresher());
     ASSERT_EQ(program.refresher().plan(), kDocument);
     EXPECT_LT(program.refresher().plan().capacity(), 1u << 20);
     EXPECT_LT(program.planWindow().planView().memoryDocument().capacity(), 1 << 20);

@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "refresh/plan_refresher.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
 
@@ -76,6 +77,12 @@ protected:
 
     void store(const std::string& ini) {
         std::ofstream(dir / "mirvel.ini", std::ios::binary) << ini;
+    }
+    // One refresh to its end: a changed plan is compared off the window's
+    // thread before the rest follows.
+    static void refreshWhole(PlanRefresher& refresher) {
+        refresher.refreshPlan();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher.comparing(); }, 60000));
     }
     std::optional<std::string> stored(const char* section, const char* key) {
         return IniFile(dir / "mirvel.ini").read(section, key);

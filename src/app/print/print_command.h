@@ -14,7 +14,7 @@ namespace mirvel {
 // What the plan for scripts needs from outside: the fetch, the time and how
 // wide the terminal is (0: no limit).
 struct PrintEnvironment {
-    FetchFunction fetch = fetchPage;
+    FetchFunction fetch = fetchFromNetwork;
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
     std::size_t width = 0;
 };

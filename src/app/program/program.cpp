@@ -57,6 +57,8 @@ void Program::connectParts() {
     connect(&refresher_, &PlanRefresher::planChanged, &notices_, &RefreshNotices::planChanged);
     connect(&refresher_, &PlanRefresher::failed, this, &showErrorMessage);
     connect(&refresher_, &PlanRefresher::refreshed, &updateChecker_, &UpdateChecker::check);
+    connect(&refresher_, &PlanRefresher::refreshed, this, &Program::firstRefreshOver);
+    connect(&refresher_, &PlanRefresher::failed, this, &Program::firstRefreshOver);
     connect(&updateChecker_, &UpdateChecker::newerReleaseFound, this, &Program::showUpdateNotice);
     connect(&notices_, &RefreshNotices::balloonWanted, this,
             [this](const QString& title, const QString& text, BalloonKind kind) {
@@ -96,6 +98,8 @@ void Program::connectParts() {
         // Ending must not depend on the interval being stored: every
         // interval command has stored it already.
         guarded([this] { refresher_.storeInterval(); });
+        // Ending before the kept plan showed is no sign against it.
+        refresher_.keptPlanShown();
         application_.terminate();
     });
     connect(&application_, &Application::sessionEnded, this, [this] {
@@ -146,12 +150,8 @@ void Program::refreshOnceTheKeptPlanShows() {
     // the first refresh up for a moment only.
     firstRefreshPending_ = true;
     auto start = [this] {
-        if (!std::exchange(firstRefreshPending_, false))
-            return;
-        refresher_.refreshPlan();
-        // The first refresh is never announced, however late it comes.
-        if (startupFinished_)
-            notices_.startupFinished();
+        if (firstRefreshPending_ && !std::exchange(firstRefreshAsked_, true))
+            refresher_.refreshPlan();
     };
     auto shown = std::make_shared<QMetaObject::Connection>();
     *shown = connect(&window_.planView(), &BrowserView::readyStateChanged, this,
@@ -159,6 +159,7 @@ void Program::refreshOnceTheKeptPlanShows() {
                          if (state != BrowserView::Complete)
                              return;
                          disconnect(*shown);
+                         refresher_.keptPlanShown();
                          // Not from inside the view's own signal: the
                          // refresh waits for the view.
                          QTimer::singleShot(0, this, start);
@@ -167,6 +168,7 @@ void Program::refreshOnceTheKeptPlanShows() {
 }
 
 void Program::showPlan(const std::string& document) {
+    window_.planView().setLocalImagesAllowed(refresher_.serviceLocal());
     displayFailed_ = !window_.showPlanDocument(document);
 }
 
@@ -178,6 +180,12 @@ void Program::showStatus(const QString& line, const QString& toolTip) {
                 (line.isEmpty() ? QString() : " " + line);
     window_.setStatusLine(shown);
     window_.trayIcon().setToolTip(toolTip);
+}
+
+void Program::firstRefreshOver() {
+    // The first refresh is never announced, however late it comes.
+    if (std::exchange(firstRefreshPending_, false) && startupFinished_)
+        notices_.startupFinished();
 }
 
 void Program::finishStartup() {

@@ -22,7 +22,7 @@ class ConfigFile;
 class Program : public QObject {
     Q_OBJECT
 public:
-    explicit Program(Application& application, FetchFunction fetch = fetchPage);
+    explicit Program(Application& application, FetchFunction fetch = fetchFromNetwork);
     ~Program() override;
 
     PlanWindow& planWindow() { return window_; }
@@ -47,6 +47,7 @@ private:
     void showPlan(const std::string& document);
     void showStatus(const QString& line, const QString& toolTip);
     void refreshOnceTheKeptPlanShows();
+    void firstRefreshOver();
 
     Application& application_;
     PlanRefresher refresher_;
@@ -62,6 +63,7 @@ private:
     bool displayFailed_ = false;
     // The first refresh waits for the kept plan to show; start-up ends with it.
     bool firstRefreshPending_ = false;
+    bool firstRefreshAsked_ = false;
     bool startupFinished_ = false;
 };
 

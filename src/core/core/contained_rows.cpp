@@ -1,11 +1,13 @@
 #include "core/contained_rows.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <gumbo.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,13 +112,21 @@ std::optional<std::string> inChild(std::chrono::milliseconds limit, Work work) {
     }
     if (child == 0) {
         // Only the parse and the write: no handler, no destructor of the
-        // program runs here.
+        // program runs here. The limit is processor time, so a busy
+        // machine gives the same outcome as an idle one; past it the
+        // system ends the child, without a core file.
         ::close(pipeEnds[0]);
+        const auto seconds = rlim_t(std::max<std::int64_t>(1, (limit.count() + 999) / 1000));
+        const rlimit cpu{seconds, seconds + 1}, core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &core);
+        ::setrlimit(RLIMIT_CPU, &cpu);
         const bool ok = writeAll(pipeEnds[1], work());
         ::_exit(ok ? 0 : 1);
     }
     ::close(pipeEnds[1]);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // Only for a child that stopped without using the processor (it can
+    // only wait for the pipe, which is read throughout).
+    const auto deadline = std::chrono::steady_clock::now() + limit * 20;
     std::string bytes;
     bool whole = false;
     char buffer[65536];

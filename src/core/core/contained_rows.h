@@ -9,16 +9,16 @@
 
 namespace mirvel {
 
-// How long reading plans as rows may take. A changed 1 MB plan takes a
-// sixth of this; HTML nested many thousand levels deep takes the parser
-// minutes.
+// How much processor time reading plans as rows may take, in whole
+// seconds. A changed 1 MB plan takes a sixth of this; HTML nested many
+// thousand levels deep takes the parser minutes.
 inline constexpr std::chrono::milliseconds kRowsTimeLimit{3000};
 // Documents above this size are not read: parsing holds several times the
 // document in memory.
 inline constexpr std::size_t kMaxRowsDocument = std::size_t(16) << 20;
 
-// readPlanRows, in a child process that is ended when it takes longer than
-// the limit: a page made to hold the parser up (or to break it) costs that
+// readPlanRows, in a child process that is ended when it takes more
+// processor time than the limit: a page made to hold the parser up (or to break it) costs that
 // plan's rows, never the program. Nothing when the rows could not be read
 // (which is not the same as a plan without rows).
 std::optional<PlanRows> readPlanRowsContained(std::string_view document,

@@ -1,53 +1,45 @@
 #include "core/encoding.h"
 
+#include "core/plan_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
 namespace mirvel {
 
-bool isValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        unsigned min;
-        unsigned cp;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += extra + 1;
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p; 0 when there is none.
+int sequenceAt(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = *p;
+    if (c < 0x80)
+        return 1;
+    int extra;
+    unsigned min;
+    unsigned cp;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1, min = 0x80, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2, min = 0x800, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3, min = 0x10000, cp = c & 0x07;
+    } else {
+        return 0;
     }
-    return true;
+    if (end - p <= extra)
+        return 0;
+    for (int i = 1; i <= extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return extra + 1;
 }
 
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
-std::string asUtf8(std::string_view bytes) {
-    if (isValidUtf8(bytes))
-        return std::string(bytes);
+std::string westernAsUtf8(std::string_view bytes) {
     // 0x80 to 0x9F differ from Latin-1; the five unassigned bytes stay the
     // control characters of the same number, as browsers read them.
     static constexpr char16_t kHigh[32] = {
@@ -70,6 +62,105 @@ std::string asUtf8(std::string_view bytes) {
         }
     }
     return out;
+}
+
+Charset charsetNamed(std::string_view name) {
+    const std::string n = asciiLower(name);
+    if (n == "utf-8" || n == "utf8")
+        return Charset::Utf8;
+    for (const char* western : {"windows-1252", "cp1252", "iso-8859-1", "iso8859-1", "latin1", "l1",
+                                "us-ascii", "ascii", "iso-8859-15", "latin-1"})
+        if (n == western)
+            return Charset::Western;
+    return Charset::Undeclared;
+}
+
+// The value after the first "charset=" in the text, blanks and quotes
+// around it dropped.
+std::optional<Charset> charsetIn(std::string_view lowered) {
+    const std::size_t at = lowered.find("charset");
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::size_t i = at + 7;
+    while (i < lowered.size() && (lowered[i] == ' ' || lowered[i] == '\t'))
+        ++i;
+    if (i >= lowered.size() || lowered[i] != '=')
+        return std::nullopt;
+    ++i;
+    while (i < lowered.size() && (lowered[i] == ' ' || lowered[i] == '"' || lowered[i] == '\''))
+        ++i;
+    std::size_t end = i;
+    while (end < lowered.size() && (std::isalnum(static_cast<unsigned char>(lowered[end])) ||
+                                    lowered[end] == '-' || lowered[end] == '_'))
+        ++end;
+    return charsetNamed(lowered.substr(i, end - i));
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const int n = sequenceAt(p, end);
+        if (n == 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
+Charset declaredCharset(std::string_view contentType, std::string_view page) {
+    if (auto declared = charsetIn(asciiLower(contentType));
+        declared && *declared != Charset::Undeclared)
+        return *declared;
+    std::string_view head =
+        page.substr(0, std::min(page.find(kBeginMarker), std::size_t(64) << 10));
+    const std::string lowered = asciiLower(head);
+    for (std::size_t meta = lowered.find("<meta"); meta != std::string::npos;
+         meta = lowered.find("<meta", meta + 5)) {
+        const std::size_t close = lowered.find('>', meta);
+        if (auto declared = charsetIn(std::string_view(lowered).substr(
+                meta, close == std::string::npos ? std::string::npos : close - meta)))
+            return *declared;
+    }
+    return Charset::Undeclared;
+}
+
+std::string asUtf8(std::string_view bytes, Charset charset) {
+    if (charset == Charset::Western)
+        return westernAsUtf8(bytes);
+    if (charset == Charset::Undeclared || isValidUtf8(bytes))
+        return asUtf8(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 16);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const int n = sequenceAt(p, end);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++p;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(p), std::size_t(n));
+        p += n;
+    }
+    return out;
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
+std::string asUtf8(std::string_view bytes) {
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    return westernAsUtf8(bytes);
 }
 
 std::string escapedHtml(std::string_view text) {

@@ -16,6 +16,19 @@ std::string asciiLower(std::string_view text);
 // the Western code page (windows-1252), as the plan view reads them.
 std::string asUtf8(std::string_view bytes);
 
+// The code page a page says it is in.
+enum class Charset { Undeclared, Utf8, Western };
+// What the answer declares: the charset of its Content-Type, else that of a
+// <meta> in the page's head (the part before the plan section, at most its
+// first 64 KB). The single-byte Western names (windows-1252, ISO-8859-1,
+// Latin-1, ASCII) are read as windows-1252, as browsers do; other names as
+// undeclared.
+Charset declaredCharset(std::string_view contentType, std::string_view page);
+// The bytes in UTF-8 as declared: invalid UTF-8 sequences become U+FFFD in a
+// UTF-8 page, a Western page is read as windows-1252 even where its bytes
+// happen to be valid UTF-8; undeclared, as asUtf8 guesses.
+std::string asUtf8(std::string_view bytes, Charset charset);
+
 // The text with "&", "<", ">" and '"' written as entities, for HTML and for
 // the markup of desktop notifications.
 std::string escapedHtml(std::string_view text);

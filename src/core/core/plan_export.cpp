@@ -87,11 +87,49 @@ void appendJsonList(std::string& out, const std::vector<std::string>& texts) {
     out += ']';
 }
 
+// A control character as a terminal shows it without obeying it: C0 and
+// DEL as their Unicode pictures ("␛"), C1 as the replacement character.
+// Other text stays as it is.
+std::string visibleText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            const unsigned picture = c == 0x7F ? 0x2421 : 0x2400 + c;
+            out += char(0xE0 | (picture >> 12));
+            out += char(0x80 | ((picture >> 6) & 0x3F));
+            out += char(0x80 | (picture & 0x3F));
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> visibleTexts(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    out.reserve(texts.size());
+    for (const std::string& t : texts)
+        out.push_back(visibleText(t));
+    return out;
+}
+
+// A spreadsheet takes a cell that starts like this for a formula.
+bool formulaLike(std::string_view cell) {
+    return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string::npos;
+}
+
 void appendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i)
             out += ',';
-        const std::string& f = fields[i];
+        const std::string f = formulaLike(fields[i]) ? "'" + fields[i] : fields[i];
         if (f.find_first_of(",\"\r\n") == std::string::npos) {
             out += f;
             continue;
@@ -193,6 +231,8 @@ std::optional<Date> dateIn(std::string_view text, const std::tm& fetched) {
     return std::nullopt;
 }
 
+// Text as calendars take it: no control character but the tab, a line
+// break escaped.
 std::string icsText(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -202,7 +242,7 @@ std::string icsText(std::string_view text) {
             out += "\\n";
             continue;
         }
-        if (c == '\r')
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
             continue;
         out += c;
     }
@@ -242,7 +282,9 @@ void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, con
         date = dateIn(row.cells[key.date], fetched);
     for (std::size_t i = 0; !date && i < row.cells.size(); ++i)
         date = dateIn(row.cells[i], fetched);
-    if (!date)
+    // A date no school plan holds makes no event: calendars reject the
+    // years around it.
+    if (!date || date->year < 1900 || date->year > 2199)
         return;
     PlanRow rest = row;
     if (key.date < rest.cells.size() && dateIn(rest.cells[key.date], fetched))
@@ -281,7 +323,11 @@ void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, con
 
 } // namespace
 
-std::string planAsText(const PlanRows& plan, std::size_t width) {
+std::string planAsText(const PlanRows& shown, std::size_t width) {
+    // For a terminal: no control character of the page's acts on it.
+    PlanRows plan{visibleTexts(shown.columns), {}};
+    for (const PlanRow& row : shown.rows)
+        plan.rows.push_back({visibleTexts(row.cells), row.tagEnd});
     std::size_t count = plan.columns.size();
     for (const PlanRow& row : plan.rows)
         count = std::max(count, row.cells.size());

@@ -37,6 +37,10 @@ std::string failureReason(const FetchResult& result) {
         return "Leere Antwort des Servers";
     case FetchFailure::TooLarge:
         return "Antwort des Servers zu groß";
+    case FetchFailure::Cancelled:
+        return "Abruf abgebrochen";
+    case FetchFailure::Refused:
+        return withDetail("Server nicht erlaubt", result.detail);
     case FetchFailure::BadAnswer:
         return withDetail("Ungültige Antwort des Servers", result.detail);
     }

@@ -3,9 +3,14 @@
 #include "core/memory_advice.h"
 #include "core/plan_request.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <curl/curl.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace mirvel {
 
@@ -16,7 +21,23 @@ struct Transfer {
     std::size_t limit;
     std::string body;
     bool tooBig = false;
+    FetchScope scope = {};
+    bool refused = false;
 };
+
+curl_socket_t openSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->scope.publicOnly && purpose == CURLSOCKTYPE_IPCXN && isLocalAddress(&address->addr)) {
+        t->refused = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* t = static_cast<const Transfer*>(user);
+    return t->scope.cancelled && t->scope.cancelled->load() ? 1 : 0;
+}
 
 bool bodyWanted(long status) {
     return status == 200 || status == 302;
@@ -74,9 +95,13 @@ std::string failureDetail(CURL* c, CURLcode rc) {
 FetchFailure failureOf(CURLcode rc, long status, const Transfer& t) {
     if (t.tooBig)
         return FetchFailure::TooLarge;
+    if (t.refused)
+        return FetchFailure::Refused;
     switch (rc) {
     case CURLE_OK:
         break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return FetchFailure::Cancelled;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
@@ -129,7 +154,33 @@ std::string fetchUrl(std::string url, const FetchLimits& limits) {
     return fetchPage(std::move(url), limits).text;
 }
 
-FetchResult fetchPage(std::string url, const FetchLimits& limits) {
+bool isLocalAddress(const sockaddr* address) {
+    if (address->sa_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(address);
+        const std::uint32_t a = ntohl(in->sin_addr.s_addr);
+        const auto in4 = [a](std::uint32_t net, int bits) {
+            return (a >> (32 - bits)) == (net >> (32 - bits));
+        };
+        return in4(0x00000000, 8) || in4(0x7F000000, 8) || in4(0x0A000000, 8) ||
+               in4(0xAC100000, 12) || in4(0xC0A80000, 16) || in4(0xA9FE0000, 16) ||
+               in4(0x64400000, 10);
+    }
+    if (address->sa_family != AF_INET6)
+        return false;
+    const auto* in = reinterpret_cast<const sockaddr_in6*>(address);
+    const unsigned char* b = in->sin6_addr.s6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&in->sin6_addr) || IN6_IS_ADDR_V4COMPAT(&in->sin6_addr)) {
+        sockaddr_in v4{};
+        v4.sin_family = AF_INET;
+        std::memcpy(&v4.sin_addr, b + 12, 4);
+        return isLocalAddress(reinterpret_cast<const sockaddr*>(&v4));
+    }
+    return IN6_IS_ADDR_UNSPECIFIED(&in->sin6_addr) || IN6_IS_ADDR_LOOPBACK(&in->sin6_addr) ||
+           IN6_IS_ADDR_LINKLOCAL(&in->sin6_addr) || IN6_IS_ADDR_SITELOCAL(&in->sin6_addr) ||
+           (b[0] & 0xFE) == 0xFC;
+}
+
+FetchResult fetchPage(std::string url, const FetchLimits& limits, const FetchScope& scope) {
     static CurlGlobal global;
     url = withHttpPrefix(url);
 
@@ -141,7 +192,7 @@ FetchResult fetchPage(std::string url, const FetchLimits& limits) {
                           "Pragma: no-cache"),
         curl_slist_free_all);
 
-    Transfer t{curl.get(), limits.bodyBytes, {}};
+    Transfer t{curl.get(), limits.bodyBytes, {}, false, scope};
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_USERAGENT, "InetURL:/1.0");
@@ -158,6 +209,11 @@ FetchResult fetchPage(std::string url, const FetchLimits& limits) {
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &t);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, scope.cancelled ? 0L : 1L);
 
     const CURLcode rc = curl_easy_perform(c);
     long status = 0;
@@ -165,8 +221,24 @@ FetchResult fetchPage(std::string url, const FetchLimits& limits) {
     FetchResult result;
     result.status = status;
     result.failure = failureOf(rc, status, t);
-    if (rc != CURLE_OK && !t.tooBig && result.failure != FetchFailure::HttpStatus)
+    if (result.failure == FetchFailure::Refused)
+        result.detail = "Adresse im lokalen Netz";
+    else if (rc != CURLE_OK && !t.tooBig && result.failure != FetchFailure::HttpStatus)
         result.detail = failureDetail(c, rc);
+    if (const char* type = nullptr;
+        curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        result.contentType = type;
+    if (const char* peer = nullptr;
+        curl_easy_getinfo(c, CURLINFO_PRIMARY_IP, &peer) == CURLE_OK && peer && *peer) {
+        sockaddr_storage address{};
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+        if (::inet_pton(AF_INET, peer, &v4->sin_addr) == 1)
+            v4->sin_family = AF_INET;
+        else if (::inet_pton(AF_INET6, peer, &v6->sin6_addr) == 1)
+            v6->sin6_family = AF_INET6;
+        result.localPeer = isLocalAddress(reinterpret_cast<const sockaddr*>(&address));
+    }
     // A redirection loop never reaches a final answer; a body over the limit
     // is refused whole.
     if (status == 0 || rc == CURLE_TOO_MANY_REDIRECTS || t.tooBig)

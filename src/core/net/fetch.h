@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
+
+struct sockaddr;
 
 namespace mirvel {
 
@@ -30,7 +33,24 @@ enum class FetchFailure {
     Empty,      // a 200 or 302 without a body
     TooLarge,   // a body over the limit
     BadAnswer,  // no HTTP answer
+    Cancelled,  // called off by the caller
+    Refused,    // the address is one the fetch may not reach
 };
+
+// What a fetch may reach, and who can call it off.
+struct FetchScope {
+    // Set from any thread, it ends the fetch within about a second.
+    const std::atomic<bool>* cancelled = nullptr;
+    // No connection to this machine or the local network (loopback,
+    // private and link-local ranges), however the address was reached:
+    // directly, by a name or by a redirection.
+    bool publicOnly = false;
+};
+
+// Whether the address lies on this machine or in a local network: the
+// loopback, private, shared and link-local ranges of IPv4 and IPv6, the
+// unspecified address, and IPv4 addresses written as IPv6.
+bool isLocalAddress(const sockaddr* address);
 
 struct FetchResult {
     // What the fetch gives as text: the body of a 200 or 302 answer byte for
@@ -45,17 +65,26 @@ struct FetchResult {
     // The transport's word on a failure: German for the usual connection
     // faults, else the transport's own message.
     std::string detail;
+    // The final answer's Content-Type, as it came.
+    std::string contentType = {};
+    // The answer came from this machine or the local network.
+    bool localPeer = false;
 
     bool ok() const { return failure == FetchFailure::None; }
 };
 
 // One HTTP GET, synchronous on the calling thread. Never throws.
-FetchResult fetchPage(std::string url, const FetchLimits& limits = {});
+FetchResult fetchPage(std::string url, const FetchLimits& limits = {},
+                      const FetchScope& scope = {});
 // The text of fetchPage alone.
 std::string fetchUrl(std::string url, const FetchLimits& limits = {});
 
 // What the refresh and the update check fetch with: fetchPage, or in tests a
 // stand-in that answers without a server.
 using FetchFunction = std::function<FetchResult(const std::string& url, const FetchLimits& limits)>;
+// fetchPage as such a function.
+inline FetchResult fetchFromNetwork(const std::string& url, const FetchLimits& limits) {
+    return fetchPage(url, limits);
+}
 
 } // namespace mirvel

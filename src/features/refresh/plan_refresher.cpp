@@ -22,7 +22,20 @@ PlanRefresher::PlanRefresher(FetchFunction fetch, QObject* parent)
     connect(timer_, &Timer::fired, this, &PlanRefresher::refreshPlan);
 }
 
-PlanRefresher::~PlanRefresher() = default;
+PlanRefresher::~PlanRefresher() {
+    // What the comparison says on its way back must not reach a refresher
+    // that is gone.
+    comparer_.waitForDone();
+}
+
+namespace {
+
+// The plan as the view reads it; rows and their marks are read the same way.
+std::string readableText(const std::string& plan, Charset declared) {
+    return declared == Charset::Undeclared ? plan : asUtf8(plan, declared);
+}
+
+} // namespace
 
 void PlanRefresher::setAutoSavePath(std::string path) {
     autoSavePath_ = std::move(path);
@@ -53,9 +66,18 @@ void PlanRefresher::storeInterval() const {
 }
 
 bool PlanRefresher::showKeptPlan() {
-    auto kept = loadPlanCache();
-    if (!kept)
+    bool damaged = false;
+    std::optional<CachedPlan> kept;
+    if (keptPlanEndedAStart())
+        keptPlanNote_ = kKeptPlanEndedAStart;
+    else if (kept = loadPlanCache(&damaged); damaged)
+        keptPlanNote_ = kKeptPlanDamaged;
+    if (!kept) {
+        if (!keptPlanNote_.empty())
+            emit statusChanged(fromBytes(keptPlanNote_), fromBytes(trayToolTip(false, {})));
         return false;
+    }
+    markKeptPlanShowing();
     plan_ = std::move(kept->document);
     fetchedAt_ = kept->fetchedAt;
     emit planDocumentReady(plan_);
@@ -64,7 +86,17 @@ bool PlanRefresher::showKeptPlan() {
     return true;
 }
 
+void PlanRefresher::keptPlanShown() {
+    clearKeptPlanShowing();
+}
+
 void PlanRefresher::refreshPlan() {
+    // One refresh at a time: one asked for while the plans are compared
+    // follows it.
+    if (comparing_) {
+        refreshAgain_ = true;
+        return;
+    }
     const AccessValues access = readAccessValues();
     const std::string service = deploymentSetting(Deployment::PlanService);
 
@@ -78,26 +110,60 @@ void PlanRefresher::refreshPlan() {
         failRefresh(failureReason(fetched));
         return;
     }
-    // The new plan takes the place of the old one only once it is whole.
-    toPlanDocument(fetched.text);
-    // Most refreshes bring the plan before byte for byte; only a plan that
-    // differs is read as rows, and compared.
-    PlanChanges changes;
-    if (!plan_.empty() && fetched.text != plan_)
-        changes = comparePlansContained(plan_, fetched.text).value_or(PlanChanges{});
-    plan_.swap(fetched.text);
+    // The declaration stands in the page's head, which the cut drops.
+    const Charset charset = declaredCharset(fetched.contentType, fetched.text);
+    NewPlan plan{std::move(fetched.text), charset, fetched.localPeer};
     fetched.text = std::string();
+    // The new plan takes the place of the old one only once it is whole.
+    toPlanDocument(plan.document);
+    // Most refreshes bring the plan before byte for byte; only a plan that
+    // differs is read as rows, and compared, off the window's thread: a
+    // plan made to hold the reader up costs its rows, never the window.
+    if (plan_.empty() || plan.document == plan_) {
+        showNewPlan(std::move(plan), {});
+        return;
+    }
+    comparing_ = true;
+    auto work = std::make_shared<std::pair<NewPlan, PlanChanges>>(std::move(plan), PlanChanges{});
+    comparer_.start([this, work, before = readableText(plan_, planCharset_)] {
+        work->second =
+            comparePlansContained(before, readableText(work->first.document, work->first.charset))
+                .value_or(PlanChanges{});
+        QMetaObject::invokeMethod(
+            this,
+            [this, work] {
+                comparing_ = false;
+                showNewPlan(std::move(work->first), work->second);
+                // A refresh asked for meanwhile follows: the access values
+                // may have changed.
+                if (std::exchange(refreshAgain_, false))
+                    refreshPlan();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PlanRefresher::showNewPlan(NewPlan plan, const PlanChanges& changes) {
+    plan_.swap(plan.document);
+    plan.document = std::string();
+    planCharset_ = plan.charset;
+    serviceLocal_ = plan.localPeer;
     if (diagnostics_.pages)
         emit diagnostic(fromBytes(plan_));
 
     fetchedAt_ = clock_();
     failing_ = false;
+    keptPlanNote_.clear();
     std::vector<std::size_t> marks;
     for (const auto* list : {&changes.added, &changes.changed})
         for (const PlanRow& row : *list)
             if (row.tagEnd != std::string::npos)
                 marks.push_back(row.tagEnd);
-    emit planDocumentReady(marks.empty() ? plan_ : markRowsForView(plan_, std::move(marks)));
+    if (marks.empty() && planCharset_ == Charset::Undeclared)
+        emit planDocumentReady(plan_);
+    else
+        emit planDocumentReady(
+            markRowsForView(readableText(plan_, planCharset_), std::move(marks)));
     emit statusChanged({}, fromBytes(trayToolTip(false, fetchedAt_)));
     emit fetchSucceeded();
     if (!changes.empty())
@@ -124,8 +190,10 @@ void PlanRefresher::failRefresh(const std::string& reason) {
             emit diagnostic(fromBytes(page));
         emit planDocumentReady(page);
     }
-    emit statusChanged(fromBytes(failureStatusLine(reason, fetchedAt_, clock_())),
-                       fromBytes(trayToolTip(true, fetchedAt_)));
+    std::string line = failureStatusLine(reason, fetchedAt_, clock_());
+    if (plan_.empty() && !keptPlanNote_.empty())
+        line = keptPlanNote_ + " " + line;
+    emit statusChanged(fromBytes(line), fromBytes(trayToolTip(true, fetchedAt_)));
     emit fetchFailed(fromBytes(reason));
     emit refreshed();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/encoding.h"
+#include "core/plan_changes.h"
 #include "core/plan_request.h"
 #include "net/fetch.h"
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -44,10 +47,19 @@ public:
     const std::string& plan() const { return plan_; }
     // Whether the last refresh failed.
     bool failing() const { return failing_; }
+    // Whether the last good plan came from this machine or the local
+    // network: then its images may too.
+    bool serviceLocal() const { return serviceLocal_; }
 
     // Start-up: the plan kept from an earlier run, shown with its age until
-    // the first refresh. False when there is none.
+    // the first refresh. False when there is none, when it is damaged, or
+    // when the last start ended while it was shown (a plan that takes the
+    // program down is not shown twice); the line above the plan then says
+    // why until a plan is shown. The kept plan counts as being shown until
+    // keptPlanShown().
     bool showKeptPlan();
+    // The kept plan is on the screen: it did the program no harm.
+    void keptPlanShown();
 
     // Start-up: the stored interval, or the default stored in its place when
     // the stored one is none of the menu's. The position of the interval in
@@ -59,16 +71,21 @@ public:
     // The interval in force, stored.
     void storeInterval() const;
 
-    // One refresh, on request or by the timer.
+    // One refresh, on request or by the timer. What follows a fetch happens
+    // at once, unless the plan changed: then once the plans are compared
+    // (comparing() until then), in the same order. A refresh asked for
+    // meanwhile runs after it.
     void refreshPlan();
+    bool comparing() const { return comparing_; }
 
 signals:
     // A look behind the scenes, shown in a box before the refresh goes on.
     void diagnostic(const QString& text);
     // A document to show, before anything else happens: the new plan, or
     // the error page while there is no plan at all. The rows that are new
-    // since the plan before are marked in it; the plan itself, saved and
-    // cached, is never marked.
+    // since the plan before are marked in it, and it is in UTF-8 where the
+    // answer declared its code page; the plan itself, saved and cached, is
+    // neither.
     void planDocumentReady(const std::string& document);
     // The line above the plan (empty: none) and the tray icon's tooltip.
     void statusChanged(const QString& line, const QString& toolTip);
@@ -85,6 +102,13 @@ signals:
     void failed(const QString& message);
 
 private:
+    // A fetched plan document and what the answer said of it.
+    struct NewPlan {
+        std::string document;
+        Charset charset;
+        bool localPeer;
+    };
+    void showNewPlan(NewPlan plan, const PlanChanges& changes);
     void failRefresh(const std::string& reason);
 
     FetchFunction fetch_;
@@ -95,7 +119,16 @@ private:
     std::string autoSavePath_;
     std::string plan_;
     std::optional<std::time_t> fetchedAt_;
+    // What the answer said the plan's code page is; the kept plan's is not
+    // known.
+    Charset planCharset_ = Charset::Undeclared;
+    bool serviceLocal_ = false;
     bool failing_ = false;
+    // Why there is no kept plan on the screen, said until a plan is.
+    std::string keptPlanNote_;
+    bool comparing_ = false;
+    bool refreshAgain_ = false;
+    QThreadPool comparer_;
 };
 
 } // namespace mirvel

@@ -48,6 +48,10 @@ public:
     // The selected text onto the clipboard; the whole page selected.
     virtual void copySelection() = 0;
     virtual void selectAll() = 0;
+    // Whether a page's images may come from this machine or the local
+    // network: only when the plan itself does. A view that cannot tell
+    // where an address leads ignores it.
+    virtual void setLocalImagesAllowed(bool) {}
 
     // Whether the view may go to the URL, whatever starts the navigation.
     static bool navigationAllowed(const QUrl& url);
