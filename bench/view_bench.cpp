@@ -16,18 +16,31 @@
 
 namespace {
 
-long residentKb() {
+long statusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     long kb = 0;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             status >> kb;
             break;
         }
         status.ignore(1 << 10, '\n');
     }
     return kb;
+}
+
+long residentKb() {
+    return statusKb("VmRSS:");
+}
+
+// The most the process held since the peak was last reset.
+long peakKb() {
+    return statusKb("VmHWM:");
+}
+
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 struct Shown {
@@ -85,6 +98,21 @@ int main(int argc, char** argv) {
     paint.start();
     view.repaint();
     const double paintMs = paint.nsecsElapsed() / 1e6;
+    // Laid out again (the window resized; an image came): the peak over the
+    // layout alone. The plan is the only process's: a layout again needs no
+    // parse check in a child.
+    resetPeak();
+    QEventLoop relaid;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!view.busy())
+            relaid.quit();
+    });
+    view.resize(433, 600);
+    poll.start(10);
+    relaid.exec();
+    const double layoutMb = (shownKb - before) / 1024.0;
+    const double relayoutPeakMb = (peakKb() - before) / 1024.0;
     const Shown next = showAndWatch(view, small);
 
     std::printf("4 MB plan (%.1f MB, 40000 rows): shown after %.1f s, longest stall %.0f ms, "
@@ -104,5 +132,8 @@ int main(int argc, char** argv) {
                paintMs <= 100);
     summaryRow("4 MB plan: memory while shown", cell("+%.0f MB", (shownKb - before) / 1024.0), "—",
                "—", "", true);
+    summaryRow("4 MB plan: peak while laid out again", cell("+%.0f MB", relayoutPeakMb),
+               cell("the layout alone +%.0f MB", layoutMb), cell("%.2f", relayoutPeakMb / layoutMb),
+               "≤ 1.2", relayoutPeakMb <= 1.2 * layoutMb);
     return 0;
 }

@@ -43,8 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ensureApplication();
     PageSource source;
     source.utf8 = asUtf8({reinterpret_cast<const char*>(data), size});
-    // As the view does before every layout.
-    boundTableSpans(source.utf8);
     if (pageWeight(source.utf8) > kMaxPageWeight)
         return 0;
     constexpr int kWidth = 434, kHeight = 600;

@@ -6,20 +6,20 @@
 namespace mirvel {
 namespace {
 
-TEST(PageWeight, CountsStartTagsOnceAndWordsTwice) {
+TEST(PageWeight, CountsFourForAStartTagAndThreeForAWord) {
     struct Case {
         const char* html;
         std::size_t weight;
     } cases[] = {
         {"", 0},
-        {"Plan", 2},
-        {"  Mathematik   entfällt \n", 4},
-        {"<p>Plan</p>", 3},
-        {"<td>Mo,&nbsp;14.12.</td><td>2</td>", 6},
-        {"<!-- Kommentar --><br/>", 1},
-        {"<a href=\"x y z\">Hilfe</a>", 3},
-        {"<table><tr><td>a b</td></tr></table>", 7},
-        {"<unclosed tag without end", 1},
+        {"Plan", 3},
+        {"  Mathematik   entfällt \n", 6},
+        {"<p>Plan</p>", 7},
+        {"<td>Mo,&nbsp;14.12.</td><td>2</td>", 14},
+        {"<!-- Kommentar --><br/>", 4},
+        {"<a href=\"x y z\">Hilfe</a>", 7},
+        {"<table><tr><td>a b</td></tr></table>", 18},
+        {"<unclosed tag without end", 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pageWeight(c.html), c.weight) << c.html;
@@ -35,36 +35,37 @@ TEST(PageWeight, TheBoundPassesABigPlanAndStopsAFloodOfElements) {
     EXPECT_LE(pageWeight(plan), kMaxPageWeight);
 
     std::string words;
-    for (int i = 0; i < 800000; ++i)
+    for (int i = 0; i < 1000000; ++i)
         words += "x ";
     EXPECT_GT(pageWeight(words), kMaxPageWeight);
     std::string tags;
-    for (int i = 0; i < 1600000; ++i)
-        tags += "<b>";
+    for (int i = 0; i < 700000; ++i)
+        tags += "<br>";
     EXPECT_GT(pageWeight(tags), kMaxPageWeight);
 }
 
-TEST(TableSpans, AreBoundedInsideTagsOnly) {
+// The value as the parser decoded it, read as browsers read a number.
+TEST(TableSpans, AreReadAsNumbersAndBounded) {
     struct Case {
-        const char* html;
-        const char* bounded;
+        const char* value;
+        const char* span;
     } cases[] = {
-        {"<td colspan=3>x</td>", "<td colspan=3>x</td>"},
-        {"<td colspan=1000>", "<td colspan=1000>"},
-        {"<td colspan=1001>", "<td colspan=1000>"},
-        {"<td COLSPAN = \"4444444444442\">", "<td COLSPAN = \"1000\">"},
-        {"<td\nrowspan='99999'>", "<td\nrowspan='1000'>"},
-        {"<td colspan=0000000000007>", "<td colspan=0000000000007>"},
-        {"<td data-colspan=99999>", "<td data-colspan=99999>"},
-        {"<p>colspan=99999</p>", "<p>colspan=99999</p>"},
-        {"<td colspan=>", "<td colspan=>"},
-        {"<td colspan", "<td colspan"},
+        {"3", "3"},
+        {"1000", "1000"},
+        {"1001", "1000"},
+        {"400000000", "1000"},
+        {"4444444444444444444444444442", "1000"},
+        {"  \n12", "12"},
+        {"+7", "7"},
+        {"0000000000007", "7"},
+        {"5x", "5"},
+        {"0", "1"},
+        {"-400000000", "1"},
+        {"", "1"},
+        {"zwei", "1"},
     };
-    for (const Case& c : cases) {
-        std::string html = c.html;
-        boundTableSpans(html);
-        EXPECT_EQ(html, c.bounded) << c.html;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(boundedTableSpan(c.value), c.span) << c.value;
 }
 
 } // namespace

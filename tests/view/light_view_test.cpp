@@ -2,7 +2,9 @@
 // and copying, the cursor over links, images, and big plans laid out off
 // the window's thread.
 #include "platform/light_view.h"
+#include "support/raw_server.h"
 #include "view/recording_server.h"
+#include "view/view_probe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -112,6 +114,7 @@ TEST(LightView, ImagesComeByTheirAbsoluteAddressWithinTheLimit) {
     });
     images.start();
     LightView view;
+    view.setLocalImagesAllowed(true);
     view.resize(434, 400);
     view.show();
     ASSERT_TRUE(load(view, "<p><img id='red' src='" + images.url("/red.png") +
@@ -151,6 +154,141 @@ TEST(LightView, APageTheLayoutCannotTakeIsToldNotLaidOut) {
                       .arg(c.size))
             << c.name;
         EXPECT_EQ(view.memoryDocument().size(), qsizetype(page.size())) << c.name;
+    }
+}
+
+std::size_t countOf(const std::vector<std::string>& paths, const std::string& path) {
+    return std::size_t(std::count(paths.begin(), paths.end(), path));
+}
+
+// Images from this machine or the local network only when the plan came from
+// there; an image that failed is asked for again only once the plan changed.
+// The view fetches images one page after the other, so the last image of
+// the last page comes after everything asked before it.
+TEST(LightView, ImagesWithinReason) {
+    test::RecordingServer home;
+    LightView view;
+    view.resize(434, 400);
+    view.show();
+    const auto page = [&](const std::string& images) {
+        return home.withHome("<p>Plan " + images + "</p>").toStdString();
+    };
+    ASSERT_TRUE(load(view, page("<img src='HOME/red.png'><img src='HOME/broken.gif'>")));
+    view.setLocalImagesAllowed(true);
+    const std::string broken = page("<img src='HOME/broken.gif'>");
+    ASSERT_TRUE(load(view, broken));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/broken.gif"); }, kWaitMs));
+    ASSERT_TRUE(load(view, broken)) << "the same plan again";
+    ASSERT_TRUE(load(view, page("<img src='HOME/broken.gif'><img src='HOME/red.png'>"
+                                "<img src='HOME/zz-last.png'>")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/zz-last.png"); }, kWaitMs));
+    const auto paths = home.paths();
+    EXPECT_EQ(countOf(paths, "/red.png"), 1u) << "not while the plan was not local";
+    EXPECT_EQ(countOf(paths, "/broken.gif"), 2u) << "once, and once more for the changed plan";
+}
+
+// Going, the view calls off its fetches: a server that trickles its images
+// is given up at once, not at the images' time limits.
+TEST(LightView, GoingEndsEveryFetchAtOnce) {
+    std::atomic<int> sent = 0;
+    std::atomic<bool> asked = false;
+    test::RawServer trickling([&](int fd) {
+        test::RawServer::readRequest(fd);
+        asked = true;
+        test::RawServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                                  "Content-Length: 1000\r\n\r\n");
+        for (int i = 0; i < 60 && ::send(fd, "x", 1, MSG_NOSIGNAL) == 1; ++i) {
+            ++sent;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    });
+    {
+        LightView view;
+        view.setLocalImagesAllowed(true);
+        view.resize(434, 400);
+        view.show();
+        std::string images;
+        for (char c = 'a'; c <= 'e'; ++c)
+            images += "<img src='" + trickling.url(std::string("/") + c + ".png") + "'>";
+        ASSERT_TRUE(load(view, "<p>" + images + "</p>"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.load(); }, kWaitMs));
+    }
+    EXPECT_LT(sent.load(), 20) << "the view waited for the server";
+}
+
+// A link the user clicks does not wait behind the images of the plans
+// before: it is shown while a silent image server still holds its fetch.
+TEST(LightView, ALinkIsFetchedAheadOfThePagesImages) {
+    std::atomic<bool> givenUp = false;
+    test::RawServer silent([&](int fd) {
+        test::RawServer::readRequest(fd);
+        char c;
+        ::recv(fd, &c, 1, 0); // until the client gives up
+        givenUp = true;
+    });
+    test::RecordingServer home;
+    LightView view;
+    view.setLocalImagesAllowed(true);
+    view.resize(434, 400);
+    view.show();
+    for (const char* image : {"/a.png", "/b.png"})
+        ASSERT_TRUE(load(view, "<p><img src='" + silent.url(image) + "'> <a id='l' href='" +
+                                   home.url("/next") + "'>Weiter</a></p>"));
+    QSignalSpy completed(&view, &BrowserView::navigationCompleted);
+    test::ViewProbe::click(view, "l");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, kWaitMs));
+    EXPECT_FALSE(givenUp.load()) << "the link waited for an image";
+}
+
+// Spans of every markup form reach the layout bounded: an entity, a slash
+// for a blank, a ">" inside another attribute's quotes. Unbounded, each of
+// these asks for 400 million grid cells.
+TEST(LightView, TableSpansAreBoundedWhateverTheMarkupsForm) {
+    for (const char* cell : {"<td colspan=\"&#52;00000000\">x</td>", "<td/colspan=400000000>x</td>",
+                             "<td title=\">\" colspan=400000000>x</td>",
+                             "<td rowspan=&#x34;00000000 colspan=400000000>x</td>"}) {
+        LightView view;
+        view.resize(434, 400);
+        view.show();
+        ASSERT_TRUE(load(view, std::string("<table><tr>") + cell + "<td>y</td></tr></table>"))
+            << cell;
+        const auto td = view.layout()->document->root()->select_one("td");
+        ASSERT_TRUE(td) << cell;
+        EXPECT_STREQ(td->get_attr("colspan"), "1000") << cell;
+        view.selectAll();
+        EXPECT_EQ(view.selectedText(), "x\ty") << cell;
+    }
+}
+
+// Laid out again (the view was resized), a heavy page's layout goes before
+// the next is made, so that two never take the memory at once, and what was
+// visible stays on the screen as a picture; a light page's stays until the
+// next is ready.
+TEST(LightView, ALayoutAgainNeverHoldsTwoHeavyLayouts) {
+    struct Case {
+        const char* name;
+        int words;
+        bool keptMeanwhile;
+    } cases[] = {{"light", 1000, true}, {"heavy", 470000, false}};
+    for (const Case& c : cases) {
+        LightView view;
+        view.resize(434, 400);
+        view.show();
+        std::string page;
+        for (int i = 0; i < c.words; ++i)
+            page += "x ";
+        ASSERT_TRUE(load(view, page)) << c.name;
+        view.resize(420, 400);
+        ASSERT_TRUE(view.busy()) << c.name;
+        EXPECT_EQ(view.layout() != nullptr, c.keptMeanwhile) << c.name;
+        const QImage meanwhile = view.grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < meanwhile.width(); ++x)
+                inked += meanwhile.pixelColor(x, y) != QColor(Qt::white);
+        EXPECT_GT(inked, 0) << c.name << ": the page stays on the screen meanwhile";
+        ASSERT_TRUE(shown(view)) << c.name;
+        EXPECT_LE(view.layout()->width, 420) << c.name;
     }
 }
 

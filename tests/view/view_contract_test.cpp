@@ -142,6 +142,8 @@ TEST_F(RemotePage, ScriptsDoNotRun) {
 // follows: no style sheets, fonts, frames, objects, media or prefetches.
 TEST_F(RemotePage, APageAsksForNothingButItsImages) {
     auto view = ViewProbe::make();
+    // The plan service is on this machine, so its images may be too.
+    view->setLocalImagesAllowed(true);
     ASSERT_TRUE(load(*view, home.withHome(R"(<html><head>
         <link rel="stylesheet" href="HOME/style.css">
         <link rel="prefetch" href="HOME/prefetch">

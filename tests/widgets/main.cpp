@@ -1,7 +1,24 @@
 #include "platform/application.h"
 #include "platform/browser_view.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
+
+namespace {
+
+// A test that ended the application (the menu's command, the end of the
+// session) leaves every event loop started after it told to return at once;
+// the tests after it get an application whose loops run.
+class RunningApplication : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (!mirvel::Application::instance()->isTerminated())
+            return;
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+} // namespace
 
 // One application object for all widget tests, as in the program.
 int main(int argc, char** argv) {
@@ -16,5 +33,6 @@ int main(int argc, char** argv) {
     mirvel::BrowserView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
+    testing::UnitTest::GetInstance()->listeners().Append(new RunningApplication);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "program/program.h"
 #include "widgets/fixture.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -86,6 +87,9 @@ TEST_F(Notices, WelcomeOnceForEachConfigurationFile) {
 
 class Alert : public testing::Test {
 protected:
+    // The alert holds while the pointer is on it; the tests before may have
+    // left the pointer in the corner where it shows.
+    void SetUp() override { QCursor::setPos(0, 0); }
     DesktopAlert alert;
 };
 

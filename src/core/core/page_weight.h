@@ -6,23 +6,29 @@
 
 namespace mirvel {
 
-// What laying a page out costs, told from its bytes without parsing it: the
-// layout engine makes an element of every start tag, of every word and of
-// the space after it, and each element takes about a kilobyte and a half.
-// One for each start tag and two for each word.
+// What laying a page out costs, told from its bytes without parsing it, in
+// units of about half a kilobyte of the layout's memory. The layout engine
+// makes an element of every start tag (about 1.6 KB) and of every word and
+// the space after it (0.7 KB in running text, more in table cells): four
+// for each start tag, three for each word. Measured at 434 pixels, a plan
+// table costs 0.54 KB a unit, a table of one-word tables 0.53, line breaks
+// or images 0.4, running text 0.23.
 std::size_t pageWeight(std::string_view html);
 
-// The spans of table cells bounded as browsers bound them (colspan to
-// 1000, rowspan to 65534, here both to 1000): the layout engine makes a
-// grid cell for every column a cell spans, so colspan=4444444444 would ask
-// for all the memory. Only attribute values inside tags change.
-void boundTableSpans(std::string& html);
+// A table cell's colspan or rowspan as the layout takes it: the value read
+// as browsers read a number (blanks, a sign, digits; anything else, 0 and
+// less count 1) and bounded as they bound it (colspan to 1000, rowspan to
+// 65534, here both to 1000). The layout engine makes a grid cell for every
+// column a cell spans, so colspan=4444444444 would ask for all the memory.
+// The value is the one the parser decoded, whatever the markup's form
+// (entities, quotes, a slash before the name).
+std::string boundedTableSpan(std::string_view value);
 inline constexpr unsigned kMaxTableSpan = 1000;
 
 // The heaviest page the light view lays out: a plan of 40,000 rows (4 MB)
-// weighs about 1.1 million and takes about 1.4 GB while it is shown. A
-// heavier page is not laid out, so a hostile or broken page cannot take all
-// the memory.
-inline constexpr std::size_t kMaxPageWeight = 1'500'000;
+// weighs about 2.5 million and takes about 1.35 GB while it is shown; no
+// page of this weight takes much over 1.5 GB. A heavier page is not laid
+// out, so a hostile or broken page cannot take all the memory.
+inline constexpr std::size_t kMaxPageWeight = 2'750'000;
 
 } // namespace mirvel

@@ -1,8 +1,9 @@
 #include "platform/browser_view.h"
 
-#include <QDeadlineTimer>
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 namespace mirvel {
 
@@ -28,13 +29,15 @@ void BrowserView::setReadyState(int state) {
 }
 
 bool BrowserView::waitUntilReady(int waitMs) {
-    const QDeadlineTimer deadline(waitMs);
-    while (readyState_ < Interactive && !deadline.hasExpired()) {
-        QEventLoop loop;
-        connect(this, &BrowserView::readyStateChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    // The dispatcher serves the events itself: a nested loop's exec()
+    // returns at once once the application was asked to quit, which made
+    // this a busy loop that served nothing.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(waitMs, 0));
+    auto* dispatcher = QAbstractEventDispatcher::instance(thread());
+    while (readyState_ < Interactive && wake.isActive())
+        dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
     return readyState_ >= Interactive;
 }
 

@@ -83,8 +83,10 @@ protected:
         QPainter painter(this);
         painter.fillRect(event->rect(), Qt::white);
         const auto& layout = view_->layout_;
-        if (!layout)
+        if (!layout) {
+            painter.drawPixmap(view_->interimAt_, view_->interim_);
             return;
+        }
         layout->container->paint(*layout->document, painter, event->rect());
         if (view_->selectedFirst_ > view_->selectedLast_ || !view_->text_)
             return;
@@ -191,15 +193,18 @@ LightView::LightView(QWidget* parent)
     setFocusProxy(canvas_);
     layoutThread_.setMaxThreadCount(1);
     layoutThread_.setStackSize(kLayoutStackBytes);
-    fetchThread_.setMaxThreadCount(2);
+    imageThread_.setMaxThreadCount(1);
+    linkThread_.setMaxThreadCount(1);
 }
 
 LightView::~LightView() {
-    // Their work ends in calls to this view; none may come after it.
-    layoutThread_.clear();
-    fetchThread_.clear();
-    layoutThread_.waitForDone();
-    fetchThread_.waitForDone();
+    // Their work ends in calls to this view; none may come after it. The
+    // fetches are called off, whatever the servers do.
+    ending_ = true;
+    for (QThreadPool* pool : {&layoutThread_, &imageThread_, &linkThread_})
+        pool->clear();
+    for (QThreadPool* pool : {&layoutThread_, &imageThread_, &linkThread_})
+        pool->waitForDone();
 }
 
 int LightView::layoutWidth() const {
@@ -215,6 +220,10 @@ void LightView::resizeEvent(QResizeEvent* event) {
 }
 
 void LightView::fitCanvas() {
+    // The picture standing in for a page being laid out again stays where
+    // it was.
+    if (!layout_ && !interim_.isNull())
+        return;
     // At least the view's size: a click or a menu anywhere in the view is
     // the page's, and below a short page is the page's white.
     QSize area = scroll_->maximumViewportSize();
@@ -228,6 +237,18 @@ void LightView::startLayout(bool completesNavigation) {
     // A layout that overtakes this one (the view was resized) completes
     // the navigation in its place.
     navigationPending_ = navigationPending_ || completesNavigation;
+    // Never two big layouts at once: where the page shown and the one to
+    // come would together weigh more than the heaviest page, the one shown
+    // goes first (on the layout thread, before the next layout starts) and
+    // a picture of what was visible stands in until the next is ready.
+    if (layout_ && layout_->weight + source_->weight > kMaxPageWeight) {
+        interimAt_ = -canvas_->pos();
+        interim_ = canvas_->grab(QRect(interimAt_, scroll_->viewport()->size()));
+        text_.reset();
+        selectedFirst_ = 0;
+        selectedLast_ = -1;
+        retire(std::move(layout_));
+    }
     const quint64 serial = ++layoutSerial_;
     ++pendingLayouts_;
     requestedWidth_ = layoutWidth();
@@ -237,21 +258,34 @@ void LightView::startLayout(bool completesNavigation) {
                          width = requestedWidth_, height, scrollBar] {
         std::shared_ptr<PageLayout> layout;
         std::shared_ptr<const PageSource> checked;
+        // What the view shows from now on in place of the source, when the
+        // page cannot be shown.
+        std::shared_ptr<const PageSource> notice;
+        const auto unshown = [&] {
+            auto replaced = std::make_shared<PageSource>(*source);
+            replaced->utf8 = unshownPage(source->utf8.size());
+            replaced->weight = pageWeight(replaced->utf8);
+            return replaced;
+        };
         // A layout that a newer one overtook before it started is skipped.
         if (serial == layoutSerial_) {
-            checked = source;
             // The layout engine parses as the contained parser does, only
             // without a limit: a page that holds that one up is not shown.
-            if (check && source->utf8.size() > kCheckedPageBytes && !parsesInTime(source->utf8)) {
-                auto notice = std::make_shared<PageSource>(*source);
-                notice->utf8 = unshownPage(source->utf8.size());
-                checked = std::move(notice);
+            if (check && source->utf8.size() > kCheckedPageBytes && !parsesInTime(source->utf8))
+                notice = unshown();
+            try {
+                layout = layOutPage(notice ? *notice : *source, width, height, scrollBar);
+            } catch (const std::bad_alloc&) {
+                // The memory ran out: what the page took is given back as
+                // the exception leaves, and the notice takes its place.
+                notice = unshown();
+                layout = layOutPage(*notice, width, height, scrollBar);
             }
-            layout = layOutPage(*checked, width, height, scrollBar);
+            checked = notice ? notice : source;
         }
         QMetaObject::invokeMethod(
             this,
-            [this, serial, layout, checked = check ? checked : nullptr] {
+            [this, serial, layout, checked = check || notice ? checked : nullptr] {
                 showLayout(serial, layout, checked);
             },
             Qt::QueuedConnection);
@@ -270,6 +304,7 @@ void LightView::showLayout(quint64 serial, std::shared_ptr<PageLayout> layout,
         sourceChecked_ = true;
     }
     retire(std::exchange(layout_, std::move(layout)));
+    interim_ = QPixmap();
     layout_->container->onLinkClicked = [this](const std::string& href, const std::string& target) {
         // Not from inside the document's own event handling: following the
         // link replaces the document.
@@ -309,10 +344,13 @@ void LightView::fetchImages() {
     }
     if (wanted.empty())
         return;
-    fetchThread_.start([this, wanted] {
+    const FetchScope scope{&ending_, !localImagesAllowed_};
+    imageThread_.start([this, wanted, scope] {
         auto fetched = std::make_shared<PageImages>();
         for (const std::string& url : wanted) {
-            const FetchResult result = fetchPage(url, kImageLimits);
+            if (ending_)
+                return;
+            const FetchResult result = fetchPage(url, kImageLimits, scope);
             (*fetched)[url] = result.ok() ? decodedImage(result.text) : QImage();
         }
         QMetaObject::invokeMethod(
@@ -343,8 +381,12 @@ void LightView::imagesArrived(std::shared_ptr<const PageImages> fetched) {
 void LightView::showPage(QUrl url, std::string utf8, bool completesNavigation) {
     url_ = std::move(url);
     auto source = std::make_shared<PageSource>();
-    boundTableSpans(utf8);
-    source->utf8 = pageWeight(utf8) <= kMaxPageWeight ? std::move(utf8) : unshownPage(utf8.size());
+    source->weight = pageWeight(utf8);
+    if (source->weight > kMaxPageWeight) {
+        utf8 = unshownPage(utf8.size());
+        source->weight = pageWeight(utf8);
+    }
+    source->utf8 = std::move(utf8);
     if (url_.scheme() == "http" || url_.scheme() == "https")
         source->baseUrl = url_.toString(QUrl::FullyEncoded).toStdString();
     source->images = std::make_shared<const PageImages>(images_);
@@ -366,6 +408,7 @@ void LightView::navigate(const QUrl& url) {
         url_ = url;
         source_.reset();
         retire(std::move(layout_));
+        interim_ = QPixmap();
         text_.reset();
         fitCanvas();
         QTimer::singleShot(0, this, [this, navigation] {
@@ -378,9 +421,11 @@ void LightView::navigate(const QUrl& url) {
         showPage(url, asUtf8({memory_.constData(), std::size_t(memory_.size())}), true);
         return;
     }
-    fetchThread_.start([this, url, navigation] {
+    linkThread_.start([this, url, navigation] {
         const FetchResult result =
-            fetchPage(url.toString(QUrl::FullyEncoded).toStdString(), kLinkLimits);
+            fetchPage(url.toString(QUrl::FullyEncoded).toStdString(), kLinkLimits, {&ending_});
+        if (result.failure == FetchFailure::Cancelled)
+            return;
         std::string page =
             result.ok() ? asUtf8(result.text)
                         : failurePage(url, result.detail.empty() ? result.text : result.detail);
@@ -400,6 +445,7 @@ bool LightView::showBlank(int waitMs) {
 }
 
 void LightView::loadFromMemory(std::string_view html) {
+    const bool changed = std::string_view(memory_.constData(), std::size_t(memory_.size())) != html;
     // Resizing keeps the memory of the last document ...
     memory_.resize(qsizetype(html.size()));
     std::memcpy(memory_.data(), html.data(), html.size());
@@ -408,7 +454,8 @@ void LightView::loadFromMemory(std::string_view html) {
         memory_.squeeze();
     static quint64 serial = 0;
     ++navigationSerial_;
-    imagesAsked_.clear();
+    if (changed)
+        imagesAsked_.clear();
     setReadyState(Loading);
     showPage(QUrl(QString::fromLatin1(documentScheme()) + ":/plan/" + QString::number(++serial)),
              asUtf8(html), true);

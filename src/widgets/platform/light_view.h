@@ -4,6 +4,7 @@
 #include "platform/page_layout.h"
 #include "platform/page_text.h"
 
+#include <QPixmap>
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
@@ -32,6 +33,7 @@ public:
     const QByteArray& memoryDocument() const override { return memory_; }
     void copySelection() override;
     void selectAll() override;
+    void setLocalImagesAllowed(bool allowed) override { localImagesAllowed_ = allowed; }
 
     // The page as shown now; null while nothing is.
     const PageLayout* layout() const { return layout_.get(); }
@@ -70,8 +72,15 @@ private:
     // The layout under way finishes a navigation.
     bool navigationPending_ = false;
     std::shared_ptr<PageLayout> layout_;
+    // What was visible of a page that went to be laid out again, at its
+    // place on the canvas, shown until the new layout is ready.
+    QPixmap interim_;
+    QPoint interimAt_;
     PageImages images_;
+    // Asked for since the plan last changed, whether they came or not: an
+    // image that failed is not asked for again at every refresh.
     std::set<std::string> imagesAsked_;
+    bool localImagesAllowed_ = false;
     std::optional<PageText> text_;
     // Selected words of pageText(), first to last; none when first > last.
     int selectedFirst_ = 0, selectedLast_ = -1;
@@ -81,7 +90,11 @@ private:
     quint64 navigationSerial_ = 0;
     int pendingLayouts_ = 0;
     QThreadPool layoutThread_;
-    QThreadPool fetchThread_;
+    QThreadPool imageThread_;
+    // Links the user follows never wait behind a page's images.
+    QThreadPool linkThread_;
+    // Set when the view goes: every fetch under way ends at once.
+    std::atomic<bool> ending_ = false;
 };
 
 } // namespace mirvel

@@ -1,6 +1,7 @@
 #include "platform/page_container.h"
 
 #include "core/font_families.h"
+#include "core/page_weight.h"
 #include "default_style.h"
 
 #include <QFontDatabase>
@@ -9,7 +10,9 @@
 #include <QPainterPath>
 #include <QUrl>
 #include <algorithm>
+#include <litehtml/el_td.h>
 #include <mutex>
+#include <strings.h>
 
 namespace mirvel {
 
@@ -105,7 +108,30 @@ void drawBorderSide(QPainter& painter, const litehtml::border& side, QRect band,
     painter.fillRect(band, color);
 }
 
+// A table cell whose spans are bounded as the engine is given them: the
+// value arrives decoded, so no form of the markup gets past the bound.
+class BoundedCell : public litehtml::el_td {
+public:
+    using litehtml::el_td::el_td;
+    void set_attr(const litehtml::tchar_t* name, const litehtml::tchar_t* value) override {
+        if (name && value &&
+            (::strcasecmp(name, "colspan") == 0 || ::strcasecmp(name, "rowspan") == 0)) {
+            litehtml::el_td::set_attr(name, boundedTableSpan(value).c_str());
+            return;
+        }
+        litehtml::el_td::set_attr(name, value);
+    }
+};
+
 } // namespace
+
+std::shared_ptr<litehtml::element>
+PageContainer::create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                              const std::shared_ptr<litehtml::document>& document) {
+    if (::strcasecmp(tag, "td") == 0 || ::strcasecmp(tag, "th") == 0)
+        return std::make_shared<BoundedCell>(document);
+    return nullptr;
+}
 
 QRect pageRect(const litehtml::position& p) {
     return QRect(near(p.x), near(p.y), std::clamp(p.width, 0, kFar), std::clamp(p.height, 0, kFar));

@@ -78,11 +78,10 @@ public:
                   bool valid_x, bool valid_y) override;
     void del_clip() override;
     void get_client_rect(litehtml::position& client) const override;
+    // Table cells with their spans bounded; the engine's own elements else.
     std::shared_ptr<litehtml::element>
-    create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                   const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
-    }
+    create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+                   const std::shared_ptr<litehtml::document>& document) override;
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 

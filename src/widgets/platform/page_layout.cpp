@@ -22,6 +22,7 @@ std::unique_ptr<PageLayout> layOutPage(const PageSource& source, int width, int 
         layout->document->render(width);
     }
     layout->width = width;
+    layout->weight = source.weight;
     layout->size = QSize(std::max(layout->document->width(), width), layout->document->height());
     return layout;
 }

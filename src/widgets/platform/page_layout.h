@@ -18,13 +18,16 @@ struct PageLayout {
     // The width it was laid out for, and the room it takes.
     int width = 0;
     QSize size;
+    // Its source's weight (pageWeight).
+    std::size_t weight = 0;
 
     ~PageLayout();
 };
 
 // What a layout is made from.
 struct PageSource {
-    std::string utf8; // the document, already UTF-8
+    std::string utf8;       // the document, already UTF-8
+    std::size_t weight = 0; // pageWeight(utf8)
     std::string baseUrl;
     std::shared_ptr<const PageImages> images;
 };
