@@ -5,6 +5,7 @@
 #include "print/print_command.h"
 
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace mirvel {
@@ -135,6 +136,14 @@ TEST_F(PrintPlan, OfflineTakesTheCachedPlanOrSaysThereIsNone) {
     EXPECT_NE(out.find("\"fetched\": \"2026-12-1"), std::string::npos) << out;
     EXPECT_NE(out.find("[\"Mo, 14.12.\", \"2\", \"Mathematik\"]"), std::string::npos) << out;
     EXPECT_EQ(fetch.calls.size(), 1u) << "offline fetches nothing";
+}
+
+TEST_F(PrintPlan, ADamagedCachedPlanIsSaidToBeDamaged) {
+    ASSERT_EQ(run({}), 0);
+    std::ofstream(planCachePath(), std::ios::binary | std::ios::app) << "x";
+    EXPECT_EQ(run({PrintFormat::Text, true}), 1);
+    EXPECT_EQ(err, "Der gespeicherte Plan ist beschädigt.\n");
+    EXPECT_TRUE(out.empty());
 }
 
 TEST_F(PrintPlan, ChangesAgainstTheCachedPlan) {

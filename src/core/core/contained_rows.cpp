@@ -100,7 +100,8 @@ private:
 // Runs `work` in a child process and gives what it wrote, when the child
 // ended well within the limit.
 template <class Work>
-std::optional<std::string> inChild(std::chrono::milliseconds limit, Work work) {
+std::optional<std::string> inChild(std::chrono::milliseconds limit, Work work,
+                                   const std::atomic<bool>* cancelled = nullptr) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return std::nullopt;
@@ -133,10 +134,10 @@ std::optional<std::string> inChild(std::chrono::milliseconds limit, Work work) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0 || (cancelled && *cancelled))
             break;
         pollfd p{pipeEnds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(std::min<std::int64_t>(left.count(), 1000)));
+        const int ready = ::poll(&p, 1, int(std::min<std::int64_t>(left.count(), 100)));
         if (ready < 0 && errno != EINTR)
             break;
         if (ready <= 0)
@@ -192,17 +193,21 @@ bool parsesInTime(std::string_view document, std::chrono::milliseconds limit) {
 }
 
 std::optional<PlanChanges> comparePlansContained(std::string_view before, std::string_view after,
-                                                 std::chrono::milliseconds limit) {
+                                                 std::chrono::milliseconds limit,
+                                                 const std::atomic<bool>* cancelled) {
     if (before.size() > kMaxRowsDocument || after.size() > kMaxRowsDocument)
         return std::nullopt;
-    const auto bytes = inChild(limit, [&] {
-        const PlanChanges changes = comparePlans(readPlanRows(before), readPlanRows(after));
-        std::string out;
-        for (const auto* rows :
-             {&changes.added, &changes.changed, &changes.gone, &changes.replaced})
-            putRows(out, *rows);
-        return out;
-    });
+    const auto bytes = inChild(
+        limit,
+        [&] {
+            const PlanChanges changes = comparePlans(readPlanRows(before), readPlanRows(after));
+            std::string out;
+            for (const auto* rows :
+                 {&changes.added, &changes.changed, &changes.gone, &changes.replaced})
+                putRows(out, *rows);
+            return out;
+        },
+        cancelled);
     if (!bytes)
         return std::nullopt;
     Reader in(*bytes);

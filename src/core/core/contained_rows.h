@@ -3,6 +3,7 @@
 #include "core/plan_changes.h"
 #include "core/plan_rows.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string_view>
@@ -30,8 +31,10 @@ std::optional<PlanRows> readPlanRowsContained(std::string_view document,
 bool parsesInTime(std::string_view document, std::chrono::milliseconds limit = kRowsTimeLimit);
 
 // Both plans read and compared in one such child; nothing when either could
-// not be read.
+// not be read, or when the comparison was called off (`cancelled` set from
+// another thread ends the child within a tenth of a second).
 std::optional<PlanChanges> comparePlansContained(std::string_view before, std::string_view after,
-                                                 std::chrono::milliseconds limit = kRowsTimeLimit);
+                                                 std::chrono::milliseconds limit = kRowsTimeLimit,
+                                                 const std::atomic<bool>* cancelled = nullptr);
 
 } // namespace mirvel

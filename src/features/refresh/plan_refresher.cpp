@@ -24,7 +24,8 @@ PlanRefresher::PlanRefresher(FetchFunction fetch, QObject* parent)
 
 PlanRefresher::~PlanRefresher() {
     // What the comparison says on its way back must not reach a refresher
-    // that is gone.
+    // that is gone; a comparison under way is called off.
+    ending_ = true;
     comparer_.waitForDone();
 }
 
@@ -127,7 +128,8 @@ void PlanRefresher::refreshPlan() {
     auto work = std::make_shared<std::pair<NewPlan, PlanChanges>>(std::move(plan), PlanChanges{});
     comparer_.start([this, work, before = readableText(plan_, planCharset_)] {
         work->second =
-            comparePlansContained(before, readableText(work->first.document, work->first.charset))
+            comparePlansContained(before, readableText(work->first.document, work->first.charset),
+                                  kRowsTimeLimit, &ending_)
                 .value_or(PlanChanges{});
         QMetaObject::invokeMethod(
             this,

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -128,6 +129,7 @@ private:
     std::string keptPlanNote_;
     bool comparing_ = false;
     bool refreshAgain_ = false;
+    std::atomic<bool> ending_ = false;
     QThreadPool comparer_;
 };
 
