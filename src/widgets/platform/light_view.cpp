@@ -427,7 +427,7 @@ void LightView::navigate(const QUrl& url) {
         if (result.failure == FetchFailure::Cancelled)
             return;
         std::string page =
-            result.ok() ? asUtf8(result.text)
+            result.ok() ? asUtf8(result.text, declaredCharset(result.contentType, result.text))
                         : failurePage(url, result.detail.empty() ? result.text : result.detail);
         QMetaObject::invokeMethod(
             this,
