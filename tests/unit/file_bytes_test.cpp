@@ -127,22 +127,28 @@ TEST(FileBytes, KilledSaveLeavesOneWholePlan) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Only what can be nothing but a temporary of ours goes: a user's file that
+// looks like an older build's temporary ("plan.html.backup") stays.
 TEST(FileBytes, OnlyOldTemporariesOfOursAreRemoved) {
     test::TempDir dir;
     const auto path = dir / "mirvel.ini";
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const char* name : {"mirvel.ini", "mirvel.ini.Ab3xYz", "mirvel.ini.young1",
-                             "mirvel.ini.bak", "mirvel.ini.Ab3xYz.keep", "other.ini.Ab3xYz"}) {
+    for (const char* name :
+         {"mirvel.ini", ".mirvel-mirvel.ini.Ab3xYz.tmp", ".mirvel-mirvel.ini.young1.tmp",
+          "mirvel.ini.Ab3xYz", "mirvel.ini.backup", ".mirvel-mirvel.ini.Ab3xYz.tmp.keep",
+          ".mirvel-mirvel.ini.Ab3x.tmp", ".mirvel-other.ini.Ab3xYz.tmp"}) {
         std::ofstream(dir / name) << "x";
-        if (std::string(name) != "mirvel.ini.young1")
+        if (std::string(name) != ".mirvel-mirvel.ini.young1.tmp")
             std::filesystem::last_write_time(dir / name, old);
     }
     removeStaleTemporaries(path);
     std::set<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         left.insert(e.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"mirvel.ini", "mirvel.ini.young1", "mirvel.ini.bak",
-                                           "mirvel.ini.Ab3xYz.keep", "other.ini.Ab3xYz"}));
+    EXPECT_EQ(left, (std::set<std::string>{
+                        "mirvel.ini", ".mirvel-mirvel.ini.young1.tmp", "mirvel.ini.Ab3xYz",
+                        "mirvel.ini.backup", ".mirvel-mirvel.ini.Ab3xYz.tmp.keep",
+                        ".mirvel-mirvel.ini.Ab3x.tmp", ".mirvel-other.ini.Ab3xYz.tmp"}));
 }
 
 } // namespace

@@ -18,13 +18,29 @@ namespace {
 
 constexpr auto kStaleAfter = std::chrono::minutes(1);
 
-bool ourTemporaryName(const std::string& name, const std::string& base) {
+// Temporary files are named so that no file of the user's looks like one:
+// hidden, with the program's name in front and a fixed ending around the
+// six random characters.
+constexpr std::string_view kTemporaryPrefix = ".mirvel-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::string temporaryTemplate(const std::filesystem::path& folder, const std::string& base) {
+    return (folder /
+            (std::string(kTemporaryPrefix) + base + ".XXXXXX" + std::string(kTemporarySuffix)))
+        .string();
+}
+
+// Only that exact form is ours; an older form (the name, a dot and six
+// characters) cannot be told from a user's "plan.html.backup" and is left.
+bool ourTemporaryName(std::string_view name, const std::string& base) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix))
+        return false;
+    name.remove_prefix(kTemporaryPrefix.size());
+    name.remove_suffix(kTemporarySuffix.size());
     if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.')
         return false;
-    for (std::size_t i = base.size() + 1; i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
+    return std::all_of(name.begin() + std::ptrdiff_t(base.size()) + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 // An unnamed file in the folder, made with `mode` less the umask, or, where
@@ -35,8 +51,8 @@ int openTemporary(const std::filesystem::path& folder, const std::string& base, 
     int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return fd;
-    named = (folder / (base + ".XXXXXX")).string();
-    return ::mkostemp(named.data(), O_CLOEXEC);
+    named = temporaryTemplate(folder, base);
+    return ::mkostemps(named.data(), int(kTemporarySuffix.size()), O_CLOEXEC);
 }
 
 // Gives the unnamed file a name next to the target; the rename right after
@@ -46,10 +62,11 @@ bool nameTemporary(int fd, const std::filesystem::path& folder, const std::strin
                    std::string& named) {
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = (folder / (base + ".XXXXXX")).string();
+        std::string candidate = temporaryTemplate(folder, base);
         static const char letters[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        for (std::size_t i = candidate.size() - 6; i < candidate.size(); ++i)
+        const std::size_t end = candidate.size() - kTemporarySuffix.size();
+        for (std::size_t i = end - 6; i < end; ++i)
             candidate[i] = letters[std::rand() % (sizeof letters - 1)];
         if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             named = candidate;

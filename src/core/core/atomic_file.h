@@ -41,8 +41,9 @@ ReplaceFailure replaceFile(const std::filesystem::path& path,
 std::runtime_error unwritableFileError(const std::filesystem::path& path);
 
 // Removes temporary files of ours that a killed writer may have left beside
-// `path` (its name, a dot and six letters or digits), once they are old
-// enough that no running writer can still own them.
+// `path` (".mirvel-", its name, a dot, six letters or digits and ".tmp"),
+// once they are old enough that no running writer can still own them.
+// Nothing else is ever removed.
 void removeStaleTemporaries(const std::filesystem::path& path);
 
 } // namespace mirvel
