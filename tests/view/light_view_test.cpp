@@ -173,8 +173,10 @@ TEST(LightView, ImagesWithinReason) {
     const auto page = [&](const std::string& images) {
         return home.withHome("<p>Plan " + images + "</p>").toStdString();
     };
-    ASSERT_TRUE(load(view, page("<img src='HOME/red.png'><img src='HOME/broken.gif'>")));
+    const std::string first = page("<img src='HOME/red.png'><img src='HOME/broken.gif'>");
+    ASSERT_TRUE(load(view, first));
     view.setLocalImagesAllowed(true);
+    ASSERT_TRUE(load(view, first)) << "the same plan, now from a local service";
     const std::string broken = page("<img src='HOME/broken.gif'>");
     ASSERT_TRUE(load(view, broken));
     ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/broken.gif"); }, kWaitMs));
@@ -183,8 +185,8 @@ TEST(LightView, ImagesWithinReason) {
                                 "<img src='HOME/zz-last.png'>")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/zz-last.png"); }, kWaitMs));
     const auto paths = home.paths();
-    EXPECT_EQ(countOf(paths, "/red.png"), 1u) << "not while the plan was not local";
-    EXPECT_EQ(countOf(paths, "/broken.gif"), 2u) << "once, and once more for the changed plan";
+    EXPECT_EQ(countOf(paths, "/red.png"), 2u) << "not while the plan was not local";
+    EXPECT_EQ(countOf(paths, "/broken.gif"), 3u) << "once, and once more for each changed plan";
 }
 
 // Going, the view calls off its fetches: a server that trickles its images

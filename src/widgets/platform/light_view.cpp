@@ -334,6 +334,12 @@ void LightView::completeNavigation() {
         emit navigationCompleted(url_);
 }
 
+void LightView::setLocalImagesAllowed(bool allowed) {
+    // Images refused before may come now, or the other way round.
+    if (std::exchange(localImagesAllowed_, allowed) != allowed)
+        imagesAsked_.clear();
+}
+
 void LightView::fetchImages() {
     std::vector<std::string> wanted;
     for (const std::string& url : layout_->container->missingImages()) {

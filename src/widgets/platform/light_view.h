@@ -33,7 +33,7 @@ public:
     const QByteArray& memoryDocument() const override { return memory_; }
     void copySelection() override;
     void selectAll() override;
-    void setLocalImagesAllowed(bool allowed) override { localImagesAllowed_ = allowed; }
+    void setLocalImagesAllowed(bool allowed) override;
 
     // The page as shown now; null while nothing is.
     const PageLayout* layout() const { return layout_.get(); }
