@@ -246,6 +246,32 @@ TEST_F(Refresher, TheDeclaredCharsetWinsOverTheGuess) {
     EXPECT_NE(refresher.plan().find("M\xc3\xbcller \x96</p>"), std::string::npos);
 }
 
+// The plan belongs to the access values it was fetched for: after a class
+// change, a failing service shows the failure, never the other class's
+// plan, which is neither compared nor saved again; a kept plan of another
+// class is not shown at start.
+TEST_F(Refresher, APlanOfOtherAccessValuesIsNeverTheCurrentOne) {
+    const auto path = dir / "plan.html";
+    refresher.setAutoSavePath(path.string());
+    store("[access]\nclass=4b\n");
+    refresher.refreshPlan();
+    ASSERT_EQ(refresher.plan(), kDocument);
+    store("[access]\nclass=7b\n");
+    events.clear();
+    fetch.answer = {"", FetchFailure::NoConnection, 0, ""};
+    refresher.refreshPlan();
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(events.front().starts_with("show: <html>")) << events.front();
+    EXPECT_EQ(events.front().find("Mathematik"), std::string::npos);
+    EXPECT_EQ(refresher.plan(), "");
+    EXPECT_EQ(readFileBytes(path), kDocument) << "the 4b plan was saved as 4b's, and stays";
+
+    PlanRefresher restarted{fetch.function()};
+    EXPECT_FALSE(restarted.showKeptPlan()) << "the kept plan is 4b's";
+    store("[access]\nclass=4b\n");
+    EXPECT_TRUE(restarted.showKeptPlan());
+}
+
 // A damaged kept plan is said to be damaged, set aside, and shows nothing;
 // an empty file is no kept plan.
 TEST_F(Refresher, NoKeptPlanShowsNothingAndADamagedOneIsToldAndSetAside) {

@@ -146,6 +146,17 @@ TEST_F(PrintPlan, ADamagedCachedPlanIsSaidToBeDamaged) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST_F(PrintPlan, APlanKeptForOtherAccessValuesIsNotThisOne) {
+    environment.store("[access]\nclass=4b\n");
+    ASSERT_EQ(run({}), 0);
+    environment.store("[access]\nclass=7b\n");
+    EXPECT_EQ(run({PrintFormat::Text, true}), 1);
+    EXPECT_NE(err.find("mit anderen Zugangsdaten"), std::string::npos) << err;
+    ASSERT_EQ(run({PrintFormat::Csv, false, true}), 0) << err;
+    EXPECT_EQ(out, "Änderung,Datum,Std.,Fach\r\nneu,\"Mo, 14.12.\",2,Mathematik\r\n")
+        << "every row is new to 7b";
+}
+
 TEST_F(PrintPlan, ChangesAgainstTheCachedPlan) {
     ASSERT_EQ(run({}), 0);
     fetch.answer = test::answered(page(kMonday + kTuesday));

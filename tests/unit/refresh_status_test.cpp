@@ -79,12 +79,20 @@ TEST(FetchErrorPage, SaysWhatFailedAndWhatToCheckWithTheReasonAsText) {
 }
 
 TEST(PlanCache, ReadsBackWhatWasWrittenAndNothingElse) {
-    const CachedPlan plan{std::string("<p>Plan\0mit Null</p>", 20), kNow};
+    const CachedPlan plan{std::string("<p>Plan\0mit Null</p>", 20), kNow,
+                          "http://plan.test/cgi-bin/supp.pl?id=1&user=anna&pwd=&find=4b"};
     const std::string bytes = encodePlanCache(plan);
     const auto back = decodePlanCache(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->document, plan.document);
     EXPECT_EQ(back->fetchedAt, kNow);
+    EXPECT_EQ(back->owner, plan.owner);
+    // An older build's file says nobody's plan it is, and still reads.
+    const auto older = decodePlanCache("mirvel plan cache 1\n5\n3\nabc");
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->document, "abc");
+    EXPECT_EQ(older->owner, "");
+    EXPECT_FALSE(decodePlanCache("mirvel plan cache 2\n5\nmit Blank\n3\nabc"));
     EXPECT_TRUE(decodePlanCache(encodePlanCache({"", 0})));
     for (std::size_t cut = 0; cut < bytes.size(); ++cut)
         EXPECT_FALSE(decodePlanCache(bytes.substr(0, cut))) << cut;

@@ -60,30 +60,35 @@ bool writeAll(std::FILE* file, const std::string& text) {
 int printPlan(const PrintRequest& request, const PrintEnvironment& environment, std::string& out,
               std::string& err) {
     // The kept plan is read only where it is printed or compared with.
+    const std::string service = deploymentSetting(Deployment::PlanService);
+    const AccessValues access = readAccessValues();
+    const std::string owner = planOwner(service, access);
     std::optional<CachedPlan> cached;
     bool damaged = false;
     if (request.offline || request.changesOnly)
         cached = loadPlanCache(&damaged);
+    // A plan kept for other access values is not this one's.
+    const bool another = cached && !cached->owner.empty() && cached->owner != owner;
     CachedPlan plan;
     if (request.offline) {
-        if (!cached) {
-            err = damaged ? std::string(kKeptPlanDamaged) + "\n"
-                          : "Kein gespeicherter Plan vorhanden: Mirvel hat noch keinen Plan "
-                            "abgerufen.\n";
+        if (!cached || another) {
+            err = damaged   ? std::string(kKeptPlanDamaged) + "\n"
+                  : another ? "Kein gespeicherter Plan vorhanden: Der gespeicherte Plan wurde "
+                              "mit anderen Zugangsdaten abgerufen.\n"
+                            : "Kein gespeicherter Plan vorhanden: Mirvel hat noch keinen Plan "
+                              "abgerufen.\n";
             return 1;
         }
         plan = std::move(*cached);
         cached.reset();
     } else {
-        const std::string service = deploymentSetting(Deployment::PlanService);
-        FetchResult fetched =
-            environment.fetch(planRequest(service, readAccessValues()), FetchLimits{});
+        FetchResult fetched = environment.fetch(planRequest(service, access), FetchLimits{});
         if (!fetched.ok()) {
             err = "Der Plan konnte nicht abgerufen werden: " + failureReason(fetched) + ".\n";
             return 1;
         }
         toPlanDocument(fetched.text);
-        plan = {std::move(fetched.text), environment.clock()};
+        plan = {std::move(fetched.text), environment.clock(), owner};
         storePlanCache(plan);
     }
 
@@ -101,7 +106,7 @@ int printPlan(const PrintRequest& request, const PrintEnvironment& environment, 
     }
     // Without a cached plan (or one that cannot be read) every row is new.
     PlanRows before;
-    if (cached)
+    if (cached && !another)
         before = readPlanRowsContained(cached->document).value_or(PlanRows{});
     const PlanChanges changes = comparePlans(before, rows);
     if (request.format == PrintFormat::Ics) {

@@ -12,7 +12,9 @@ namespace mirvel {
 
 namespace {
 
-constexpr std::string_view kHeader = "mirvel plan cache 1\n";
+constexpr std::string_view kHeader = "mirvel plan cache 2\n";
+// Before plans were kept with their owner.
+constexpr std::string_view kOwnerlessHeader = "mirvel plan cache 1\n";
 // A plan is at most the fetch's body limit; the rest is the header.
 constexpr std::size_t kCacheFileLimit = (64u << 20) + 64;
 
@@ -35,7 +37,21 @@ template <class Number> std::optional<Number> numberLine(std::string_view& bytes
 
 std::string cacheHeader(const CachedPlan& plan) {
     return std::string(kHeader) + std::to_string(static_cast<long long>(plan.fetchedAt)) + '\n' +
-           std::to_string(plan.document.size()) + '\n';
+           plan.owner + '\n' + std::to_string(plan.document.size()) + '\n';
+}
+
+// A line of printable characters without blanks (a percent-encoded
+// request) at the front of `bytes`, which then starts after it.
+std::optional<std::string> ownerLine(std::string_view& bytes) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos || end > 4096)
+        return std::nullopt;
+    for (std::size_t i = 0; i < end; ++i)
+        if (bytes[i] <= ' ' || bytes[i] > '~')
+            return std::nullopt;
+    std::string owner(bytes.substr(0, end));
+    bytes.remove_prefix(end + 1);
+    return owner;
 }
 
 } // namespace
@@ -49,14 +65,16 @@ std::string encodePlanCache(const CachedPlan& plan) {
 }
 
 std::optional<CachedPlan> decodePlanCache(std::string_view bytes) {
-    if (!bytes.starts_with(kHeader))
+    const bool ownerless = bytes.starts_with(kOwnerlessHeader);
+    if (!ownerless && !bytes.starts_with(kHeader))
         return std::nullopt;
     bytes.remove_prefix(kHeader.size());
     const auto fetchedAt = numberLine<long long>(bytes);
+    const auto owner = ownerless ? std::optional<std::string>("") : ownerLine(bytes);
     const auto size = numberLine<unsigned long long>(bytes);
-    if (!fetchedAt || !size || *size != bytes.size())
+    if (!fetchedAt || !owner || !size || *size != bytes.size())
         return std::nullopt;
-    return CachedPlan{std::string(bytes), static_cast<std::time_t>(*fetchedAt)};
+    return CachedPlan{std::string(bytes), static_cast<std::time_t>(*fetchedAt), *owner};
 }
 
 bool storePlanCache(const CachedPlan& plan) {

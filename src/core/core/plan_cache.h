@@ -13,14 +13,18 @@ namespace mirvel {
 struct CachedPlan {
     std::string document;
     std::time_t fetchedAt = 0;
+    // Whose plan it is (planOwner); empty for a plan kept by an older
+    // build, which did not say.
+    std::string owner = {};
 };
 
 // mirvel/plan.cache in the per-user cache folder ($XDG_CACHE_HOME, else
 // ~/.cache).
 std::filesystem::path planCachePath();
 
-// The file's bytes: a header line, the time, the document's size, then the
-// document. Whatever does not read back whole is no cached plan.
+// The file's bytes: a header line, the time, whose plan it is, the
+// document's size, then the document. Whatever does not read back whole is
+// no cached plan. A file of the older form (no owner line) still reads.
 std::string encodePlanCache(const CachedPlan& plan);
 std::optional<CachedPlan> decodePlanCache(std::string_view bytes);
 

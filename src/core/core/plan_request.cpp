@@ -44,6 +44,12 @@ std::string planRequest(std::string_view service, const AccessValues& access) {
     return request(service, access, percentEncode(access.password));
 }
 
+std::string planOwner(std::string_view service, const AccessValues& access) {
+    AccessValues owner = access;
+    owner.password.clear();
+    return planRequest(service, owner);
+}
+
 std::string maskedPlanRequest(std::string_view service, const AccessValues& access) {
     return request(service, access, std::string(access.password.size(), '*'));
 }

@@ -78,6 +78,10 @@ bool PlanRefresher::showKeptPlan() {
             emit statusChanged(fromBytes(keptPlanNote_), fromBytes(trayToolTip(false, {})));
         return false;
     }
+    if (!kept->owner.empty() &&
+        kept->owner != planOwner(deploymentSetting(Deployment::PlanService), readAccessValues()))
+        return false;
+    planOwner_ = std::move(kept->owner);
     markKeptPlanShowing();
     plan_ = std::move(kept->document);
     fetchedAt_ = kept->fetchedAt;
@@ -100,6 +104,14 @@ void PlanRefresher::refreshPlan() {
     }
     const AccessValues access = readAccessValues();
     const std::string service = deploymentSetting(Deployment::PlanService);
+    const std::string owner = planOwner(service, access);
+    // The access values changed: the plan before is another's.
+    if (!planOwner_.empty() && planOwner_ != owner) {
+        plan_.clear();
+        planOwner_.clear();
+        fetchedAt_.reset();
+        planCharset_ = Charset::Undeclared;
+    }
 
     FetchResult fetched = fetch_(planRequest(service, access), limits_);
 
@@ -113,7 +125,7 @@ void PlanRefresher::refreshPlan() {
     }
     // The declaration stands in the page's head, which the cut drops.
     const Charset charset = declaredCharset(fetched.contentType, fetched.text);
-    NewPlan plan{std::move(fetched.text), charset, fetched.localPeer};
+    NewPlan plan{std::move(fetched.text), owner, charset, fetched.localPeer};
     fetched.text = std::string();
     // The new plan takes the place of the old one only once it is whole.
     toPlanDocument(plan.document);
@@ -148,6 +160,7 @@ void PlanRefresher::refreshPlan() {
 void PlanRefresher::showNewPlan(NewPlan plan, const PlanChanges& changes) {
     plan_.swap(plan.document);
     plan.document = std::string();
+    planOwner_ = std::move(plan.owner);
     planCharset_ = plan.charset;
     serviceLocal_ = plan.localPeer;
     if (diagnostics_.pages)
@@ -171,7 +184,7 @@ void PlanRefresher::showNewPlan(NewPlan plan, const PlanChanges& changes) {
     if (!changes.empty())
         emit planChanged(fromBytes(changeNoticeText(changes)));
     giveBackSpareMemory(plan_);
-    storePlanCache({plan_, *fetchedAt_});
+    storePlanCache({plan_, *fetchedAt_, planOwner_});
     try {
         if (!autoSavePath_.empty())
             writeFileBytes(autoSavePath_, plan_);

@@ -53,7 +53,9 @@ public:
     bool serviceLocal() const { return serviceLocal_; }
 
     // Start-up: the plan kept from an earlier run, shown with its age until
-    // the first refresh. False when there is none, when it is damaged, or
+    // the first refresh. False when there is none, when it was fetched for
+    // other access values (another service, school, user or class), when
+    // it is damaged, or
     // when the last start ended while it was shown (a plan that takes the
     // program down is not shown twice); the line above the plan then says
     // why until a plan is shown. The kept plan counts as being shown until
@@ -72,7 +74,9 @@ public:
     // The interval in force, stored.
     void storeInterval() const;
 
-    // One refresh, on request or by the timer. What follows a fetch happens
+    // One refresh, on request or by the timer. A plan of other access values
+    // than those in force now is no plan any more: never shown, compared or
+    // saved as the current one. What follows a fetch happens
     // at once, unless the plan changed: then once the plans are compared
     // (comparing() until then), in the same order. A refresh asked for
     // meanwhile runs after it.
@@ -106,6 +110,7 @@ private:
     // A fetched plan document and what the answer said of it.
     struct NewPlan {
         std::string document;
+        std::string owner;
         Charset charset;
         bool localPeer;
     };
@@ -120,6 +125,8 @@ private:
     std::string autoSavePath_;
     std::string plan_;
     std::optional<std::time_t> fetchedAt_;
+    // Whose plan plan_ is (planOwner); empty for one kept by an older build.
+    std::string planOwner_;
     // What the answer said the plan's code page is; the kept plan's is not
     // known.
     Charset planCharset_ = Charset::Undeclared;
