@@ -80,7 +80,7 @@ TEST(FetchErrorPage, SaysWhatFailedAndWhatToCheckWithTheReasonAsText) {
 
 TEST(PlanCache, ReadsBackWhatWasWrittenAndNothingElse) {
     const CachedPlan plan{std::string("<p>Plan\0mit Null</p>", 20), kNow,
-                          "http://plan.test/cgi-bin/supp.pl?id=1&user=anna&pwd=&find=4b"};
+                          "/cgi-bin/supp.pl?id=1&user=anna&pwd=&find=4b"};
     const std::string bytes = encodePlanCache(plan);
     const auto back = decodePlanCache(bytes);
     ASSERT_TRUE(back);

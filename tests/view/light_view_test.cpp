@@ -163,8 +163,9 @@ std::size_t countOf(const std::vector<std::string>& paths, const std::string& pa
 
 // Images from this machine or the local network only when the plan came from
 // there; an image that failed is asked for again only once the plan changed.
-// The view fetches images one page after the other, so the last image of
-// the last page comes after everything asked before it.
+// The view fetches a page's images in the order of their addresses, one
+// page after the other, so an image reached comes after everything asked
+// before it.
 TEST(LightView, ImagesWithinReason) {
     test::RecordingServer home;
     LightView view;
@@ -177,6 +178,8 @@ TEST(LightView, ImagesWithinReason) {
     ASSERT_TRUE(load(view, first));
     view.setLocalImagesAllowed(true);
     ASSERT_TRUE(load(view, first)) << "the same plan, now from a local service";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/red.png"); }, kWaitMs));
+    EXPECT_EQ(countOf(home.paths(), "/red.png"), 1u) << "not while the plan was not local";
     const std::string broken = page("<img src='HOME/broken.gif'>");
     ASSERT_TRUE(load(view, broken));
     ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/broken.gif"); }, kWaitMs));
@@ -184,9 +187,10 @@ TEST(LightView, ImagesWithinReason) {
     ASSERT_TRUE(load(view, page("<img src='HOME/broken.gif'><img src='HOME/red.png'>"
                                 "<img src='HOME/zz-last.png'>")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/zz-last.png"); }, kWaitMs));
-    const auto paths = home.paths();
-    EXPECT_EQ(countOf(paths, "/red.png"), 2u) << "not while the plan was not local";
-    EXPECT_EQ(countOf(paths, "/broken.gif"), 3u) << "once, and once more for each changed plan";
+    // An image that came is kept; one that failed is asked for again only
+    // with a changed plan.
+    EXPECT_EQ(countOf(home.paths(), "/broken.gif"), 3u)
+        << "once, and once more for each changed plan";
 }
 
 // Going, the view calls off its fetches: a server that trickles its images

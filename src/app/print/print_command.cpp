@@ -62,7 +62,7 @@ int printPlan(const PrintRequest& request, const PrintEnvironment& environment, 
     // The kept plan is read only where it is printed or compared with.
     const std::string service = deploymentSetting(Deployment::PlanService);
     const AccessValues access = readAccessValues();
-    const std::string owner = planOwner(service, access);
+    const std::string owner = planOwner(access);
     std::optional<CachedPlan> cached;
     bool damaged = false;
     if (request.offline || request.changesOnly)

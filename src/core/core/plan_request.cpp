@@ -44,10 +44,10 @@ std::string planRequest(std::string_view service, const AccessValues& access) {
     return request(service, access, percentEncode(access.password));
 }
 
-std::string planOwner(std::string_view service, const AccessValues& access) {
+std::string planOwner(const AccessValues& access) {
     AccessValues owner = access;
     owner.password.clear();
-    return planRequest(service, owner);
+    return planRequest("", owner);
 }
 
 std::string maskedPlanRequest(std::string_view service, const AccessValues& access) {

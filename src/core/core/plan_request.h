@@ -24,9 +24,10 @@ std::string planRequest(std::string_view service, const AccessValues& access);
 // The same request with every character of the password shown as "*".
 std::string maskedPlanRequest(std::string_view service, const AccessValues& access);
 
-// Whose plan a request brings: the request without the password, which
-// names the service, school, user and class but keeps no secret.
-std::string planOwner(std::string_view service, const AccessValues& access);
+// Whose plan a request brings: the school, user and class, as the request
+// names them, without the password. The service is the deployment's, the
+// same for every plan; an outage may move it for a while.
+std::string planOwner(const AccessValues& access);
 
 // The URL with "http://" put before it unless it already names "http://" or
 // "https://" anywhere, in any case.

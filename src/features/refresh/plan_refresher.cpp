@@ -78,8 +78,7 @@ bool PlanRefresher::showKeptPlan() {
             emit statusChanged(fromBytes(keptPlanNote_), fromBytes(trayToolTip(false, {})));
         return false;
     }
-    if (!kept->owner.empty() &&
-        kept->owner != planOwner(deploymentSetting(Deployment::PlanService), readAccessValues()))
+    if (!kept->owner.empty() && kept->owner != planOwner(readAccessValues()))
         return false;
     planOwner_ = std::move(kept->owner);
     markKeptPlanShowing();
@@ -104,7 +103,7 @@ void PlanRefresher::refreshPlan() {
     }
     const AccessValues access = readAccessValues();
     const std::string service = deploymentSetting(Deployment::PlanService);
-    const std::string owner = planOwner(service, access);
+    const std::string owner = planOwner(access);
     // The access values changed: the plan before is another's.
     if (!planOwner_.empty() && planOwner_ != owner) {
         plan_.clear();

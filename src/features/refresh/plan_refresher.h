@@ -54,7 +54,7 @@ public:
 
     // Start-up: the plan kept from an earlier run, shown with its age until
     // the first refresh. False when there is none, when it was fetched for
-    // other access values (another service, school, user or class), when
+    // other access values (another school, user or class), when
     // it is damaged, or
     // when the last start ended while it was shown (a plan that takes the
     // program down is not shown twice); the line above the plan then says
