@@ -3,8 +3,6 @@
 #include "core/atomic_file.h"
 #include "core/file_bytes.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

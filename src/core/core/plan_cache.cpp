@@ -15,8 +15,10 @@ namespace {
 constexpr std::string_view kHeader = "mirvel plan cache 2\n";
 // Before plans were kept with their owner.
 constexpr std::string_view kOwnerlessHeader = "mirvel plan cache 1\n";
+// The longest owner line read back.
+constexpr std::size_t kOwnerLimit = 4096;
 // A plan is at most the fetch's body limit; the rest is the header.
-constexpr std::size_t kCacheFileLimit = (64u << 20) + 64;
+constexpr std::size_t kCacheFileLimit = (64u << 20) + kOwnerLimit + 64;
 
 // A line of decimal digits at the front of `bytes`, which then starts
 // after it.
@@ -44,7 +46,7 @@ std::string cacheHeader(const CachedPlan& plan) {
 // request) at the front of `bytes`, which then starts after it.
 std::optional<std::string> ownerLine(std::string_view& bytes) {
     const std::size_t end = bytes.find('\n');
-    if (end == std::string_view::npos || end > 4096)
+    if (end == std::string_view::npos || end > kOwnerLimit)
         return std::nullopt;
     for (std::size_t i = 0; i < end; ++i)
         if (bytes[i] <= ' ' || bytes[i] > '~')
@@ -52,6 +54,15 @@ std::optional<std::string> ownerLine(std::string_view& bytes) {
     std::string owner(bytes.substr(0, end));
     bytes.remove_prefix(end + 1);
     return owner;
+}
+
+void setAside(const char* suffix) {
+    const auto path = planCachePath();
+    std::rename(path.c_str(), (path.string() + suffix).c_str());
+}
+
+std::filesystem::path showingMarkPath() {
+    return planCachePath().string() + ".showing";
 }
 
 } // namespace
@@ -80,19 +91,6 @@ std::optional<CachedPlan> decodePlanCache(std::string_view bytes) {
 bool storePlanCache(const CachedPlan& plan) {
     return writeOwnFile(planCachePath(), cacheHeader(plan), plan.document);
 }
-
-namespace {
-
-void setAside(const char* suffix) {
-    const auto path = planCachePath();
-    std::rename(path.c_str(), (path.string() + suffix).c_str());
-}
-
-std::filesystem::path showingMarkPath() {
-    return planCachePath().string() + ".showing";
-}
-
-} // namespace
 
 std::optional<CachedPlan> loadPlanCache(bool* damaged) {
     const auto bytes = readOwnFile(planCachePath(), kCacheFileLimit);
