@@ -9,6 +9,11 @@ namespace mirvel {
 // come in UTF-8 or in the single-byte Western code page; this tells them apart.
 bool isValidUtf8(std::string_view bytes);
 
+// The code point in UTF-8, after `out`.
+void appendUtf8(std::string& out, char32_t codePoint);
+// U+FFFD, which stands for what cannot be read or shown.
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
 // The text with ASCII capitals made small; other bytes stay as they are.
 std::string asciiLower(std::string_view text);
 

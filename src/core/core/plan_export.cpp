@@ -1,5 +1,6 @@
 #include "core/plan_export.h"
 
+#include "core/encoding.h"
 #include "core/time_text.h"
 
 #include <algorithm>
@@ -96,14 +97,11 @@ std::string visibleText(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F) {
-            const unsigned picture = c == 0x7F ? 0x2421 : 0x2400 + c;
-            out += char(0xE0 | (picture >> 12));
-            out += char(0x80 | ((picture >> 6) & 0x3F));
-            out += char(0x80 | (picture & 0x3F));
+            appendUtf8(out, c == 0x7F ? 0x2421 : 0x2400 + c);
         } else if (c == 0xC2 && i + 1 < text.size() &&
                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            out += "\xEF\xBF\xBD";
+            out += kReplacementCharacter;
             ++i;
         } else {
             out += char(c);
