@@ -35,6 +35,9 @@ void putRows(std::string& out, const std::vector<PlanRow>& rows) {
     for (const PlanRow& row : rows) {
         putNumber(out, row.tagEnd);
         putTexts(out, row.cells);
+        putTexts(out, {row.schoolClass, row.period, row.subject});
+        for (int part : {row.date.year, row.date.month, row.date.day})
+            putNumber(out, std::uint64_t(std::int64_t(part)));
     }
 }
 
@@ -85,9 +88,17 @@ public:
         rs.resize(count);
         for (PlanRow& row : rs) {
             std::uint64_t tagEnd = 0;
-            if (!number(tagEnd) || !texts(row.cells))
+            std::vector<std::string> about;
+            std::uint64_t date[3] = {};
+            if (!number(tagEnd) || !texts(row.cells) || !texts(about) || about.size() != 3 ||
+                !number(date[0]) || !number(date[1]) || !number(date[2]))
                 return false;
             row.tagEnd = std::size_t(tagEnd);
+            row.schoolClass = std::move(about[0]);
+            row.period = std::move(about[1]);
+            row.subject = std::move(about[2]);
+            row.date = {int(std::int64_t(date[0])), int(std::int64_t(date[1])),
+                        int(std::int64_t(date[2]))};
         }
         return true;
     }
@@ -173,13 +184,16 @@ std::optional<PlanRows> readPlanRowsContained(std::string_view document,
         std::string out;
         putTexts(out, rows.columns);
         putRows(out, rows.rows);
+        putTexts(out, rows.head);
+        putTexts(out, rows.messages);
         return out;
     });
     if (!bytes)
         return std::nullopt;
     Reader in(*bytes);
     PlanRows rows;
-    if (!in.texts(rows.columns) || !in.rows(rows.rows) || !in.done())
+    if (!in.texts(rows.columns) || !in.rows(rows.rows) || !in.texts(rows.head) ||
+        !in.texts(rows.messages) || !in.done())
         return std::nullopt;
     return rows;
 }
@@ -205,6 +219,7 @@ std::optional<PlanChanges> comparePlansContained(std::string_view before, std::s
             for (const auto* rows :
                  {&changes.added, &changes.changed, &changes.gone, &changes.replaced})
                 putRows(out, *rows);
+            putTexts(out, changes.newMessages);
             return out;
         },
         cancelled);
@@ -213,7 +228,7 @@ std::optional<PlanChanges> comparePlansContained(std::string_view before, std::s
     Reader in(*bytes);
     PlanChanges changes;
     if (!in.rows(changes.added) || !in.rows(changes.changed) || !in.rows(changes.gone) ||
-        !in.rows(changes.replaced) || !in.done())
+        !in.rows(changes.replaced) || !in.texts(changes.newMessages) || !in.done())
         return std::nullopt;
     return changes;
 }

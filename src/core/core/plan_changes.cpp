@@ -1,6 +1,7 @@
 #include "core/plan_changes.h"
 
 #include "core/encoding.h"
+#include "core/plan_dates.h"
 #include "core/plan_text.h"
 
 #include <algorithm>
@@ -26,7 +27,12 @@ std::string joined(const std::vector<std::string>& cells) {
     return out;
 }
 
+// What a row stands for: its class, date and period where the page tells
+// them, else the cells of the date's and the period's columns.
 std::string keyOf(const PlanRow& row, KeyColumns key) {
+    if (!row.schoolClass.empty() || row.date.known() || !row.period.empty())
+        return row.schoolClass + '\x1f' + (row.date.known() ? dateText(row.date) : "") + '\x1f' +
+               row.period + '\x1f';
     auto cell = [&](std::size_t i) { return i < row.cells.size() ? row.cells[i] : std::string(); };
     return cell(key.date) + '\x1f' + cell(key.period);
 }
@@ -82,15 +88,36 @@ PlanChanges comparePlans(const PlanRows& before, const PlanRows& after) {
     }
     PlanChanges changes;
     const KeyColumns newKey = keyColumnsOf(after.columns);
-    for (const PlanRow* row : added) {
-        auto it = goneByKey.find(keyOf(*row, newKey));
-        if (it != goneByKey.end() && !it->second.empty()) {
-            changes.replaced.push_back(*it->second.front());
-            it->second.erase(it->second.begin());
-            changes.changed.push_back(*row);
-        } else {
-            changes.added.push_back(*row);
+    // Changed rows and their old versions, to be told in the new plan's
+    // order.
+    std::vector<std::pair<const PlanRow*, const PlanRow*>> pairs;
+    // Where a class has two rows in one period, the subject tells them
+    // apart; a row whose subject changed still stands for the one before.
+    for (const bool bySubject : {true, false}) {
+        for (const PlanRow*& row : added) {
+            if (!row)
+                continue;
+            auto it = goneByKey.find(keyOf(*row, newKey));
+            if (it == goneByKey.end())
+                continue;
+            auto match =
+                std::find_if(it->second.begin(), it->second.end(), [&](const PlanRow* old) {
+                    return !bySubject || old->subject == row->subject;
+                });
+            if (match == it->second.end())
+                continue;
+            pairs.push_back({row, *match});
+            it->second.erase(match);
+            row = nullptr;
         }
+    }
+    for (const PlanRow* row : added)
+        if (row)
+            changes.added.push_back(*row);
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& [now, was] : pairs) {
+        changes.changed.push_back(*now);
+        changes.replaced.push_back(*was);
     }
     for (const auto& [key, rows] : goneByKey)
         for (const PlanRow* row : rows)
@@ -99,6 +126,12 @@ PlanChanges comparePlans(const PlanRows& before, const PlanRows& after) {
     std::sort(unpaired.begin(), unpaired.end());
     for (const PlanRow* row : unpaired)
         changes.gone.push_back(*row);
+    for (const std::string& message : after.messages)
+        if (std::find(before.messages.begin(), before.messages.end(), message) ==
+                before.messages.end() &&
+            std::find(changes.newMessages.begin(), changes.newMessages.end(), message) ==
+                changes.newMessages.end())
+            changes.newMessages.push_back(message);
     return changes;
 }
 
@@ -131,6 +164,13 @@ std::string changeNoticeText(const PlanChanges& changes) {
     tell("Neu: ", changes.added);
     tell("Geändert: ", changes.changed);
     tell("Entfällt nicht mehr: ", changes.gone);
+    for (const std::string& message : changes.newMessages) {
+        if (told == kMostLines)
+            break;
+        if (told++ > 0)
+            out += '\n';
+        out += "Neue Nachricht: " + message;
+    }
     if (changes.count() > told)
         out += "\nund " + std::to_string(changes.count() - told) + " weitere";
     return out;

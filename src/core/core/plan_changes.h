@@ -13,20 +13,29 @@ namespace mirvel {
 struct PlanChanges {
     // Rows of the new plan that the old one did not have.
     std::vector<PlanRow> added;
-    // Rows of the new plan whose date and period match a row of the old one
-    // that is gone, while their other cells differ: the new version.
+    // Rows of the new plan that stand for a row of the old one that is gone
+    // (the same class, date and period; the same subject first), while
+    // their other cells differ: the new version.
     std::vector<PlanRow> changed;
     // Rows of the old plan that the new one does not have.
     std::vector<PlanRow> gone;
     // The old versions of the changed rows, in the same order.
     std::vector<PlanRow> replaced;
+    // The day's messages that the old plan did not have; the page's head
+    // (when it was made) never counts.
+    std::vector<std::string> newMessages;
 
-    bool empty() const { return added.empty() && changed.empty() && gone.empty(); }
-    std::size_t count() const { return added.size() + changed.size() + gone.size(); }
+    bool empty() const {
+        return added.empty() && changed.empty() && gone.empty() && newMessages.empty();
+    }
+    std::size_t count() const {
+        return added.size() + changed.size() + gone.size() + newMessages.size();
+    }
 };
 
-// The columns that say when a row applies: the date's and the period's,
-// found by their names; the first two columns when the names do not tell.
+// For rows that tell neither class, date nor period: the columns that say
+// when a row applies, found by their names; the first two columns when the
+// names do not tell.
 struct KeyColumns {
     std::size_t date = 0;
     std::size_t period = 1;
@@ -41,8 +50,8 @@ PlanChanges comparePlans(const PlanRows& before, const PlanRows& after);
 std::string rowSummary(const PlanRow& row);
 
 // The notice of a changed plan: a line per changed row ("Neu: ...",
-// "Geändert: ...", "Entfällt nicht mehr: ..."), at most three, then
-// "und N weitere".
+// "Geändert: ...", "Entfällt nicht mehr: ...") or new message ("Neue
+// Nachricht: ..."), at most three, then "und N weitere".
 std::string changeNoticeText(const PlanChanges& changes);
 
 // The document as the view gets it: the rows whose tags end at the given

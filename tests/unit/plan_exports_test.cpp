@@ -1,0 +1,283 @@
+// What timetable programs export, read as a person reads it: one small page
+// per shape under tests/data/exports.
+#include "core/plan_changes.h"
+#include "core/plan_rows.h"
+#include "core/plan_text.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace mirvel {
+namespace {
+
+std::string exportPage(const std::string& name) {
+    std::ifstream file(std::string(MIRVEL_TEST_DATA) + "/exports/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A row as the test says it: class, date ("08.03.2018", "14.12." or ""),
+// period, then the cells.
+using Row = std::vector<std::string>;
+
+Row said(const PlanRow& row) {
+    Row out{row.schoolClass, row.date.known() ? dateText(row.date) : "", row.period};
+    out.insert(out.end(), row.cells.begin(), row.cells.end());
+    return out;
+}
+
+struct ShapeCase {
+    const char* file;
+    std::vector<std::string> columns;
+    std::vector<Row> rows;
+    std::vector<std::string> messages = {};
+    std::vector<std::string> head = {};
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class ExportShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ExportShape, IsReadAsItsSubstitutions) {
+    const ShapeCase& c = GetParam();
+    const std::string page = exportPage(c.file);
+    ASSERT_FALSE(page.empty()) << c.file;
+    const PlanRows plan = readPlanRows(page);
+    EXPECT_EQ(plan.columns, c.columns);
+    std::vector<Row> rows;
+    for (const PlanRow& row : plan.rows)
+        rows.push_back(said(row));
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(plan.messages, c.messages);
+    EXPECT_EQ(plan.head, c.head);
+}
+
+const ShapeCase kShapes[] = {
+    {"group-rows.html",
+     {"Klasse", "Stunde", "Vertreter", "Fach", "Raum", "Art"},
+     {{"5a", "", "3", "5a", "3", "ENE", "KUS", "R2G", "Vertretung"},
+      {"5a", "", "4", "5a", "4", "---", "M", "---", "Entfall"},
+      {"Q1", "", "1 - 2", "Q1", "1 - 2", "HOF", "D", "A104", "Raum"}}},
+    {"bold-group-cell.html",
+     {"Klasse", "Std.", "Fach", "Lehrer", "Raum"},
+     {{"7b", "", "2", "7b", "2", "E", "Gruber", "1.12"},
+      {"7c", "", "5", "7c", "5", "BIO", "Lang", "B-204"}}},
+    {"two-row-header.html",
+     {"Vertretung", "Klasse", "Std.", "Fach", "Raum alt", "Raum neu"},
+     {{"6b", "", "5", "Entfall", "6b", "5", "GE", "203", "---"}}},
+    {"broken-header-cell.html",
+     {"Klasse(n)", "Std.", "Vertreter", "Vertretungs-Text"},
+     {{"10a", "", "6", "10a", "6", "MÜL", "Aufgaben im Moodle"}}},
+    {"head-and-messages.html",
+     {"Datum", "Klasse(n)", "Stunde", "Fach", "Raum"},
+     {{"5a", "16.12.2026", "2", "16.12.2026", "5a", "2", "M", "E12"}},
+     {"Die 6. Stunde entfällt für alle Klassen.", "Abwesende Lehrer: Mül, Sch (1-2)",
+      "Betroffene Klassen: 5a, 7c"},
+     {"Muster-Gymnasium Musterstadt Schuljahr 2026/2027 Untis 2026 Stand: 15.12.2026 12:59"}},
+    {"day-titles.html",
+     {"Datum", "Klasse(n)", "Stunde", "Fach"},
+     {{"5a", "08.03.2018", "3", "08.03.2018", "5a", "3", "D"},
+      {"5a", "09.03.2018", "1", "09.03.2018", "5a", "1", "E"},
+      {"6c", "09.03.2018", "4", "09.03.2018", "6c", "4", "SP"}}},
+    {"day-title-rows.html",
+     {"Datum", "Klasse", "Std.", "Fach", "Vertretung"},
+     {{"8a", "14.12.", "1", "14.12.", "8a", "1", "PH", "Bauer"},
+      {"8a", "15.12.", "3", "15.12.", "8a", "3", "CH", "Moser"}}},
+    {"date-column-wins.html",
+     {"Datum", "Klasse", "Std.", "Fach"},
+     {{"9b", "14.12.", "2", "Mo, 14.12.", "9b", "2", "INF"},
+      {"9b", "15.12.", "4", "Di, 15.12.", "9b", "4", "MU"}}},
+    {"struck-text.html",
+     {"Klasse(n)", "Stunde", "(Lehrer)", "Vertreter", "Fach"},
+     {{"5a", "", "3", "5a", "3", "~~MAJ~~", "ENE", "~~KUS~~MU"},
+      {"5b", "", "4", "5b", "4", "~~HOF~~", "---", "D"}}},
+    {"worded-header.html",
+     {"Klasse", "Std.", "Fach", "Lehrer", "Raum", "Info"},
+     {{"11", "", "3", "11", "3", "Latein", "Berger", "2.15", "Vokabeltest"}}},
+    {"styled-header.html", {"Wer", "Wann", "Was"}, {{"", "", "", "3c", "1", "Sachunterricht"}}},
+    {"note-across.html",
+     {"Klasse(n)", "Stunde", "Fach", "Raum"},
+     {{"7a", "", "1", "7a", "1", "BIO", "B-204"}},
+     {"Bitte beachten: Die Bibliothek ist heute geschlossen."}},
+    {"message-table-first.html",
+     {"Klasse", "Stunde", "Fach", "Lehrer", "Raum", "Info"},
+     {{"6a", "", "2", "6a", "2", "DEU", "Huber", "112", "Aufgaben"}},
+     {"Abwesende Lehrer: Gößl, Huber", "Blockierte Räume: Aula"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ExportShape, testing::ValuesIn(kShapes), [](const auto& info) {
+    std::string name = info.param.file;
+    name = name.substr(0, name.find('.'));
+    for (char& ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+});
+
+TEST(StruckText, ComesApartFromItsMarks) {
+    EXPECT_EQ(unstruck("~~KUS~~MU"), "KUSMU");
+    EXPECT_EQ(struckParts("~~KUS~~MU ~~HOF~~"), (std::vector<std::string>{"KUS", "HOF"}));
+    EXPECT_TRUE(struckParts("a ~~ b").empty()) << "an unclosed mark strikes nothing";
+}
+
+} // namespace
+} // namespace mirvel
+
+namespace mirvel {
+namespace {
+
+// Whole pages as a school's service sends them, cut as a refresh cuts them:
+// every substitution and nothing else, with its class, date and period.
+struct WholeCase {
+    const char* file;
+    std::vector<std::string> columns;
+    // class, date, period, subject of each row
+    std::vector<Row> rows;
+    std::vector<std::string> messages;
+    std::size_t headLines;
+};
+
+void PrintTo(const WholeCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class WholeExport : public testing::TestWithParam<WholeCase> {};
+
+TEST_P(WholeExport, GivesEverySubstitutionAndNothingElse) {
+    const WholeCase& c = GetParam();
+    std::string document = exportPage(c.file);
+    toPlanDocument(document);
+    const PlanRows plan = readPlanRows(document);
+    EXPECT_EQ(plan.columns, c.columns);
+    std::vector<Row> rows;
+    for (const PlanRow& row : plan.rows)
+        rows.push_back(
+            {row.schoolClass, row.date.known() ? dateText(row.date) : "", row.period, row.subject});
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(plan.messages, c.messages);
+    EXPECT_EQ(plan.head.size(), c.headLines);
+}
+
+const WholeCase kWholePages[] = {
+    {"untis-monitor-whole.html",
+     {"Klasse", "Datum", "Stunde", "Vertreter", "Fach", "Raum", "(Lehrer)", "Art",
+      "Vertretungs-Text"},
+     {{"5a", "08.03.2018", "3", "KUS"},
+      {"5a", "08.03.2018", "4", "~~M~~"},
+      {"6b", "08.03.2018", "1 - 2", "D"},
+      {"6b", "08.03.2018", "5", "~~E~~"},
+      {"6b", "08.03.2018", "6", "Bio"},
+      {"8c", "08.03.2018", "3", "PH"},
+      {"8c", "08.03.2018", "4", "PH"},
+      {"Q1", "08.03.2018", "7 - 8", "~~ek1~~"}},
+     {"Ab der 7. Stunde findet die Lehrerkonferenz statt.",
+      "Abwesende Lehrer: Gößl (1-4), Maj, Sch", "Betroffene Klassen: 5a, 6b, 8c, Q1"},
+     1},
+    {"untis-monitor-two-days.html",
+     {"Datum", "Klasse(n)", "Stunde", "Vertreter", "Fach", "Raum", "Art"},
+     {{"5a", "15.12.2026", "1", "~~D~~"},
+      {"7c", "15.12.2026", "3", "GEO"},
+      {"5a", "16.12.2026", "2", "M"},
+      {"5a", "16.12.2026", "2", "Bio"},
+      {"9b", "16.12.2026", "5 - 6", "~~SP~~"}},
+     {"Wandertag der 10. Klassen", "Wandertag der 10. Klassen"},
+     1},
+    {"day-plan-whole.html",
+     {"Datum", "Klasse", "Stunde", "Fach", "Lehrer", "Raum", "Info"},
+     {{"5a", "14.12.2026", "1", "DEU"},
+      {"5a", "14.12.2026", "2", "MAT"},
+      {"6b", "14.12.2026", "4", "ENG"},
+      {"5a", "15.12.2026", "6", "MUS"}},
+     {"Abwesende Lehrer: Berger, Hofer", "Geänderte Aufsichten: Pause 1: Koller statt Berger",
+      "Der Elternsprechtag ist am 17.12. ab 16 Uhr."},
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, WholeExport, testing::ValuesIn(kWholePages), [](const auto& info) {
+    std::string name = info.param.file;
+    name = name.substr(0, name.find('.'));
+    for (char& ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+});
+
+} // namespace
+} // namespace mirvel
+
+namespace mirvel {
+namespace {
+
+// A whole page, edited as the next export would be: exactly the edit is
+// told.
+struct ChangeCase {
+    const char* name;
+    const char* file;
+    std::string from;
+    std::string to;
+    // The notice, "" for none.
+    std::string notice;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportChange : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ExportChange, TellsExactlyTheEdit) {
+    const ChangeCase& c = GetParam();
+    std::string before = exportPage(c.file);
+    std::string after = before;
+    const std::size_t at = after.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    after.replace(at, c.from.size(), c.to);
+    toPlanDocument(before);
+    toPlanDocument(after);
+    const PlanChanges changes = comparePlans(readPlanRows(before), readPlanRows(after));
+    EXPECT_EQ(changeNoticeText(changes), c.notice);
+    EXPECT_EQ(changes.empty(), c.notice.empty());
+}
+
+const ChangeCase kChanges[] = {
+    {"export_time_alone", "untis-monitor-whole.html", "Stand: 08.03.2018 12:59",
+     "Stand: 08.03.2018 13:14", ""},
+    {"page_number_in_the_title", "untis-monitor-whole.html", "(Seite 1 / 1)", "(Seite 1 / 2)", ""},
+    {"one_came", "untis-monitor-whole.html",
+     "<tr class='list'><td class='list inline_header' colspan=\"7\" >Q1</td></tr>",
+     "<tr class='list odd'><td>6</td><td>BRA</td><td>PH</td><td>PH1</td><td>HUB</td>"
+     "<td>Vertretung</td><td></td></tr>"
+     "<tr class='list'><td class='list inline_header' colspan=\"7\" >Q1</td></tr>",
+     "Neu: 8c, 08.03.2018, 6, BRA, PH, PH1, HUB, Vertretung"},
+    {"one_went", "untis-monitor-whole.html",
+     "<tr class='list'><td class='list inline_header' colspan=\"7\" >Q1</td></tr>\n"
+     "<tr class='list even'><td class=\"list\" align=\"center\">7 - 8</td><td class=\"list\" "
+     "align=\"center\">---</td><td class=\"list\" align=\"center\"><s>ek1</s></td><td "
+     "class=\"list\" align=\"center\">---</td><td class=\"list\" "
+     "align=\"center\"><s>MAJ</s></td><td "
+     "class=\"list\" align=\"center\">Entfall</td><td class=\"list\" "
+     "align=\"center\">Konferenz</td></tr>",
+     "", "Entfällt nicht mehr: Q1, 08.03.2018, 7 - 8, ~~ek1~~, ~~MAJ~~, Entfall, Konferenz"},
+    {"another_period_is_another_substitution", "untis-monitor-whole.html",
+     "<td class=\"list\" align=\"center\">7 - 8</td>", "<td class=\"list\" align=\"center\">9</td>",
+     "Neu: Q1, 08.03.2018, 9, ~~ek1~~, ~~MAJ~~, Entfall, Konferenz\nEntfällt nicht mehr: Q1, "
+     "08.03.2018, 7 - 8, ~~ek1~~, ~~MAJ~~, Entfall, Konferenz"},
+    {"one_changed", "untis-monitor-whole.html",
+     "<td class=\"list\" align=\"center\">5</td><td class=\"list\" align=\"center\">---</td>",
+     "<td class=\"list\" align=\"center\">5</td><td class=\"list\" align=\"center\">WIM</td>",
+     "Geändert: 6b, 08.03.2018, 5, WIM, ~~E~~, ~~SCH~~, Entfall"},
+    {"one_of_two_in_a_period", "untis-monitor-two-days.html", "<td class=\"list\">B-204</td>",
+     "<td class=\"list\">B-205</td>", "Geändert: 16.12.2026, 5a, 2, MOS, Bio, B-205, Vertretung"},
+    {"a_new_message", "untis-monitor-whole.html", "Maj, Sch</td>", "Maj, Sch, Wim</td>",
+     "Neue Nachricht: Abwesende Lehrer: Gößl (1-4), Maj, Sch, Wim"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, ExportChange, testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace mirvel
