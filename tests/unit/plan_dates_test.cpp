@@ -25,6 +25,7 @@ const DateCase kDates[] = {
     {"Stand: 08.03. 12:59", PlanDay{0, 3, 8}},
     {"29.2.", PlanDay{0, 2, 29}},
     {"29.2.2027", std::nullopt},
+    {"01.01.0000", std::nullopt},
     {"31.4.2026", std::nullopt},
     {"3. Stunde", std::nullopt},
     {"1.2.345 Uhr", PlanDay{0, 2, 1}},

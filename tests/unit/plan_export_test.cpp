@@ -52,13 +52,33 @@ TEST_F(PlanExport, JsonHasTheFetchTimeColumnsAndRows) {
     EXPECT_EQ(planAsJson(p, kFetched), "{\n"
                                        "  \"fetched\": \"2026-12-15T07:12:00+00:00\",\n"
                                        "  \"columns\": [\"Tag\", \"Text\"],\n"
+                                       "  \"messages\": [],\n"
                                        "  \"rows\": [\n"
-                                       "    [\"Mo\", \"a \\\"b\\\"\\\\\\n\"]\n"
+                                       "    {\"class\": null, \"date\": null, \"period\": null, "
+                                       "\"cells\": [\"Mo\", \"a \\\"b\\\"\\\\\\n\"]}\n"
                                        "  ]\n"
                                        "}\n");
     EXPECT_EQ(planAsJson(PlanRows{}, kFetched),
               "{\n  \"fetched\": \"2026-12-15T07:12:00+00:00\",\n  \"columns\": [],\n"
-              "  \"rows\": []\n}\n");
+              "  \"messages\": [],\n  \"rows\": []\n}\n");
+}
+
+TEST_F(PlanExport, JsonTellsEachRowsClassDatePeriodAndWhatWasStruck) {
+    PlanRows p({"Klasse", "Datum", "Std.", "(Lehrer)"}, {});
+    p.rows.push_back({{"5a", "04.01.", "3", "~~MAJ~~ ENE"}});
+    p.rows.back().schoolClass = "5a";
+    p.rows.back().date = {0, 1, 4};
+    p.rows.back().period = "3";
+    p.head = {"Stand: 15.12.2026 12:59"};
+    p.messages = {"Abwesende Lehrer: Maj"};
+    EXPECT_EQ(planAsJson(p, kFetched),
+              "{\n  \"fetched\": \"2026-12-15T07:12:00+00:00\",\n"
+              "  \"columns\": [\"Klasse\", \"Datum\", \"Std.\", \"(Lehrer)\"],\n"
+              "  \"messages\": [\"Stand: 15.12.2026 12:59\", \"Abwesende Lehrer: Maj\"],\n"
+              "  \"rows\": [\n"
+              "    {\"class\": \"5a\", \"date\": \"2027-01-04\", \"period\": \"3\", \"cells\": "
+              "[\"5a\", \"04.01.\", \"3\", \"MAJ ENE\"], \"struck\": [\"MAJ\"]}\n"
+              "  ]\n}\n");
 }
 
 TEST_F(PlanExport, CsvQuotesWhatNeedsIt) {

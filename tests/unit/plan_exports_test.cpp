@@ -1,6 +1,7 @@
 // What timetable programs export, read as a person reads it: one small page
 // per shape under tests/data/exports.
 #include "core/plan_changes.h"
+#include "core/plan_export.h"
 #include "core/plan_rows.h"
 #include "core/plan_text.h"
 
@@ -278,6 +279,30 @@ const ChangeCase kChanges[] = {
 
 INSTANTIATE_TEST_SUITE_P(Edits, ExportChange, testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace mirvel
+
+namespace mirvel {
+namespace {
+
+TEST(WholeExportAsCalendar, AnEventPerSubstitutionOnTheDayOfItsTitleNoneOfTheHead) {
+    std::string document = exportPage("untis-monitor-whole.html");
+    toPlanDocument(document);
+    // 2018-03-08 07:00 UTC: the page's year is its own anyway.
+    const std::string ics = planAsIcs(readPlanRows(document), 1520492400);
+    std::size_t events = 0;
+    for (std::size_t at = ics.find("BEGIN:VEVENT"); at != std::string::npos;
+         at = ics.find("BEGIN:VEVENT", at + 1))
+        ++events;
+    EXPECT_EQ(events, 8u);
+    std::size_t onTheDay = 0;
+    for (std::size_t at = ics.find("DTSTART;VALUE=DATE:20180308"); at != std::string::npos;
+         at = ics.find("DTSTART;VALUE=DATE:20180308", at + 1))
+        ++onTheDay;
+    EXPECT_EQ(onTheDay, 8u);
+    EXPECT_EQ(ics.find("Stand"), std::string::npos);
+}
 
 } // namespace
 } // namespace mirvel

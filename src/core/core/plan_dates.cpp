@@ -94,6 +94,9 @@ std::optional<PlanDay> dateIn(std::string_view text) {
         // A time after a date ("8.3. 12:59") is not its year.
         if (year >= 0 && i < text.size() && digit(text[i]))
             continue;
+        // Year 0 stands for none; "0000" is no year of a plan.
+        if (year == 0 && i - yearStart == 4)
+            continue;
         if (year >= 0 && i - yearStart == 2)
             year += 2000;
         else if (year >= 0 && i - yearStart != 4)

@@ -1,6 +1,7 @@
 #include "core/plan_export.h"
 
 #include "core/encoding.h"
+#include "core/plan_dates.h"
 #include "core/time_text.h"
 
 #include <algorithm>
@@ -151,84 +152,6 @@ std::string localIsoTime(std::time_t t) {
     return out;
 }
 
-struct Date {
-    int year;
-    int month;
-    int day;
-};
-
-bool leap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int daysIn(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leap(year) ? 29 : kDays[month - 1];
-}
-
-// Days since 1970-01-01 (proleptic Gregorian).
-std::int64_t dayNumber(const Date& d) {
-    const int y = d.month <= 2 ? d.year - 1 : d.year;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = unsigned((153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1);
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return std::int64_t(era) * 146097 + std::int64_t(doe) - 719468;
-}
-
-int digitsAt(std::string_view text, std::size_t& i, int most) {
-    int value = 0;
-    int count = 0;
-    while (i < text.size() && count < most && text[i] >= '0' && text[i] <= '9') {
-        value = value * 10 + (text[i++] - '0');
-        ++count;
-    }
-    return count ? value : -1;
-}
-
-// "15.12.", "15.12.2026" or "15.12.26" anywhere in the text.
-std::optional<Date> dateIn(std::string_view text, const std::tm& fetched) {
-    for (std::size_t start = 0; start < text.size(); ++start) {
-        if (text[start] < '0' || text[start] > '9' ||
-            (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9'))
-            continue;
-        std::size_t i = start;
-        const int day = digitsAt(text, i, 2);
-        if (i >= text.size() || text[i] != '.')
-            continue;
-        ++i;
-        const int month = digitsAt(text, i, 2);
-        if (month < 1 || month > 12 || day < 1 || i >= text.size() || text[i] != '.')
-            continue;
-        ++i;
-        const std::size_t yearStart = i;
-        int year = digitsAt(text, i, 4);
-        if (year >= 0 && i - yearStart == 2)
-            year += 2000;
-        else if (year >= 0 && i - yearStart != 4)
-            continue;
-        if (year < 0) {
-            // The year nearest the fetch: a plan in December shows January.
-            const Date now{fetched.tm_year + 1900, fetched.tm_mon + 1, fetched.tm_mday};
-            std::optional<Date> best;
-            for (int y = now.year - 1; y <= now.year + 1; ++y) {
-                if (day > daysIn(y, month))
-                    continue;
-                const Date candidate{y, month, day};
-                if (!best || std::llabs(dayNumber(candidate) - dayNumber(now)) <
-                                 std::llabs(dayNumber(*best) - dayNumber(now)))
-                    best = candidate;
-            }
-            if (best)
-                return best;
-            continue;
-        }
-        if (day <= daysIn(year, month))
-            return Date{year, month, day};
-    }
-    return std::nullopt;
-}
-
 // Text as calendars take it: no control character but the tab, a line
 // break escaped.
 std::string icsText(std::string_view text) {
@@ -275,17 +198,18 @@ std::uint64_t fnv1a(std::string_view text) {
 void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, const std::tm& fetched,
                  const std::string& dtstamp, bool cancelled) {
     const KeyColumns key = keyColumnsOf(plan.columns);
-    std::optional<Date> date;
-    if (key.date < row.cells.size())
-        date = dateIn(row.cells[key.date], fetched);
-    for (std::size_t i = 0; !date && i < row.cells.size(); ++i)
-        date = dateIn(row.cells[i], fetched);
+    // The row's own date; else, on a page that does not tell it, the first
+    // date in its cells.
+    std::optional<PlanDay> date = withYear(row.date, fetched);
+    for (std::size_t i = 0; !row.date.known() && !date && i < row.cells.size(); ++i)
+        if (const auto found = dateIn(row.cells[i]))
+            date = withYear(*found, fetched);
     // A date no school plan holds makes no event: calendars reject the
     // years around it.
     if (!date || date->year < 1900 || date->year > 2199)
         return;
     PlanRow rest = row;
-    if (key.date < rest.cells.size() && dateIn(rest.cells[key.date], fetched))
+    if (key.date < rest.cells.size() && dateIn(rest.cells[key.date]))
         rest.cells.erase(rest.cells.begin() + std::ptrdiff_t(key.date));
     std::string description;
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
@@ -390,14 +314,49 @@ std::string planAsText(const PlanRows& shown, std::size_t width) {
 }
 
 std::string planAsJson(const PlanRows& plan, std::time_t fetchedAt) {
+    const std::tm fetched = localTime(fetchedAt);
     std::string out = "{\n  \"fetched\": ";
     appendJsonString(out, localIsoTime(fetchedAt));
     out += ",\n  \"columns\": ";
     appendJsonList(out, plan.columns);
+    std::vector<std::string> messages = plan.head;
+    messages.insert(messages.end(), plan.messages.begin(), plan.messages.end());
+    out += ",\n  \"messages\": ";
+    appendJsonList(out, messages);
     out += ",\n  \"rows\": [";
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+        const PlanRow& row = plan.rows[i];
         out += i ? ",\n    " : "\n    ";
-        appendJsonList(out, plan.rows[i].cells);
+        out += "{\"class\": ";
+        if (row.schoolClass.empty())
+            out += "null";
+        else
+            appendJsonString(out, unstruck(row.schoolClass));
+        out += ", \"date\": ";
+        if (const auto date = withYear(row.date, fetched))
+            appendJsonString(out, isoDate(*date));
+        else
+            out += "null";
+        out += ", \"period\": ";
+        if (row.period.empty())
+            out += "null";
+        else
+            appendJsonString(out, unstruck(row.period));
+        // The texts without their marks; what was struck beside them.
+        std::vector<std::string> cells;
+        std::vector<std::string> struck;
+        for (const std::string& cell : row.cells) {
+            cells.push_back(unstruck(cell));
+            for (std::string& part : struckParts(cell))
+                struck.push_back(std::move(part));
+        }
+        out += ", \"cells\": ";
+        appendJsonList(out, cells);
+        if (!struck.empty()) {
+            out += ", \"struck\": ";
+            appendJsonList(out, struck);
+        }
+        out += '}';
     }
     out += plan.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
