@@ -12,6 +12,37 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// A timetable program's monitor page of about `size` bytes: its head, the
+// day's title and messages, and substitutions under class group rows.
+std::string monitorPage(std::size_t size) {
+    std::string page =
+        "<html><body><!-- Supplierungen Begin --><table class=\"mon_head\"><tr><td></td><td>"
+        "<p>Muster-Gymnasium<br>Untis 2026<br>Stand: 15.12.2026 12:59</p></td></tr></table>"
+        "<center><div class=\"mon_title\">16.12.2026 Mittwoch, Woche B</div>"
+        "<table class=\"info\"><tr class=\"info\"><th class=\"info\" colspan=\"2\">Nachrichten "
+        "zum Tag</th></tr><tr class=\"info\"><td class=\"info\">Abwesende Lehrer</td>"
+        "<td class=\"info\">Mül, Sch</td></tr></table><table class=\"mon_list\"><tr "
+        "class=\"list\"><th class=\"list\">Stunde</th><th class=\"list\">Vertreter</th><th "
+        "class=\"list\">Fach</th><th class=\"list\">Raum</th><th class=\"list\">(Lehrer)</th>"
+        "<th class=\"list\">Art</th><th class=\"list\">Vertretungs-Text</th></tr>\n";
+    for (int group = 0; page.size() < size; ++group) {
+        page += "<tr class='list'><td class='list inline_header' colspan=\"7\">" +
+                std::to_string(5 + group % 8) + char('a' + group % 4) + "</td></tr>\n";
+        for (int period = 1; period <= 5 && page.size() < size; ++period)
+            page += "<tr class='list odd'><td class=\"list\">" + std::to_string(period) +
+                    "</td><td class=\"list\">ENE</td><td class=\"list\"><s>M</s></td><td "
+                    "class=\"list\">R2G</td><td class=\"list\"><s>MAJ</s></td><td "
+                    "class=\"list\">Vertretung</td><td class=\"list\">Aufgaben im "
+                    "Moodle</td></tr>\n";
+    }
+    return page + "</table></center><!-- Supplierungen Ende --></body></html>\n";
+}
+
+} // namespace
 
 int main() {
     std::printf("%-34s %10s %12s %14s %8s\n", "telling what changed", "page MB", "ms",
@@ -61,6 +92,29 @@ int main() {
     };
     row("telling what changed, unchanged 1 MB plan", unchanged);
     row("telling what changed, changed 1 MB plan", contained);
+
+    // Reading a real export's substitutions, beside the same page's text work.
+    const std::string monitor = monitorPage(100 << 10);
+    std::string monitorDocument = monitor;
+    mirvel::toPlanDocument(monitorDocument);
+    double monitorText = 1e9;
+    for (int i = 0; i < 20; ++i) {
+        work = monitor;
+        monitorText = std::min(monitorText, mirvel::bench::bestSeconds(1, [&] {
+                                   mirvel::toPlanDocument(work);
+                                   mirvel::joinLinesCrLf(work, viewBytes);
+                               }));
+    }
+    const double reading = mirvel::bench::bestSeconds(
+        20, [&] { sink += mirvel::readPlanRows(monitorDocument).rows.size(); });
+    std::printf("%-34s %10.2f %12.3f %14.3f %8.1f\n", "100 KB monitor page read",
+                double(monitor.size()) / (1 << 20), reading * 1e3, monitorText * 1e3,
+                reading / monitorText);
+    mirvel::bench::summaryRow("reading a 100 KB monitor page as substitutions",
+                              mirvel::bench::cell("%.2f ms", reading * 1e3),
+                              mirvel::bench::cell("refresh text work %.2f ms", monitorText * 1e3),
+                              mirvel::bench::cell("%.1f", reading / monitorText), "< 10 ms",
+                              reading < 0.010);
     if (sink == 0)
         std::puts("");
 }

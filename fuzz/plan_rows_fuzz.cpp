@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             MIRVEL_FUZZ_CHECK(cell.find("  ") == std::string::npos);
         }
         MIRVEL_FUZZ_CHECK(anyText);
+        MIRVEL_FUZZ_CHECK(!row.date.known() || (row.date.month >= 1 && row.date.month <= 12 &&
+                                                row.date.day >= 1 && row.date.day <= 31));
         if (row.tagEnd != std::string::npos) {
             MIRVEL_FUZZ_CHECK(row.tagEnd >= 3 && row.tagEnd <= text.size());
             const std::string tag = text.substr(row.tagEnd - 3, 3);
@@ -40,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             marks.push_back(row.tagEnd);
         }
     }
+
+    for (const auto* texts : {&plan.head, &plan.messages})
+        for (const std::string& text : *texts)
+            MIRVEL_FUZZ_CHECK(isValidUtf8(text) && !text.empty());
 
     MIRVEL_FUZZ_CHECK(comparePlans(plan, plan).empty());
     const PlanChanges none = comparePlans(PlanRows{plan.columns, {}}, plan);

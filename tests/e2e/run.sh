@@ -374,7 +374,7 @@ sed 's|</table>|<tr><td>Fr, 18.12.</td><td>1</td><td>Chemie</td><td>Wolf</td><td
     "$page" >"$page.new" && mv "$page.new" "$page"
 refresh_from_menu
 check "a new row is told by name" \
-    wait_for 100 alert_told "Plan geändert: Neu: Fr, 18.12., 1, Chemie, Wolf, Brunner, Labor"
+    wait_for 100 alert_told "Plan geändert: Neu: 7b, Fr, 18.12., 1, Chemie, Wolf, Brunner, Labor"
 import -window root "$artifacts/plan-changed.png" 2>/dev/null
 check "the saved plan is not marked" eval '! grep -q data-mirvel-new "$work/plan.html"'
 check "the program ends" end_program
@@ -382,13 +382,15 @@ check "the program ends" end_program
 # --- the plan for scripts, without a display
 print_plan() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$build/mirvel" --print "$@"; }
 check "--print prints the plan as JSON" eval 'print_plan --format json >"$work/print.json" && grep -q "\"Chemie\"" "$work/print.json"'
+check "--print tells each row's class and date, and the page's messages" \
+    eval 'grep -q "\"class\": \"7b\", \"date\": \"[0-9]*-12-18\", \"period\": \"1\"" "$work/print.json" && grep -q "\"messages\": \[\"Stand: " "$work/print.json"'
 check "--print fits the terminal's width" eval '[ "$(COLUMNS=60 print_plan | LC_ALL=C.UTF-8 wc -L)" -le 60 ]'
 check "a usage error exits with 2" eval 'print_plan --format xml 2>/dev/null; [ $? -eq 2 ]'
 kill "$service_pid"
 wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
 check "a failed fetch exits with 1 and says why" \
     eval 'print_plan --format csv >"$work/print.out" 2>"$work/print.err"; [ $? -eq 1 ] && [ ! -s "$work/print.out" ] && grep -q "nicht abgerufen" "$work/print.err"'
-check "--offline prints the cached plan" eval 'print_plan --offline --format ics >"$work/print.ics" && grep -q "^SUMMARY:1\\\\, Chemie" "$work/print.ics"'
+check "--offline prints the cached plan" eval 'print_plan --offline --format ics >"$work/print.ics" && grep -q "^SUMMARY:7b\\\\, 1\\\\, Chemie" "$work/print.ics"'
 
 # --- a version file naming release 9 brings the update notice
 notice_window() {

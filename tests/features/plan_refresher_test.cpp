@@ -232,6 +232,37 @@ TEST_F(Refresher, KeptPlanShowsWithItsAgeAndStaysWhenTheFirstFetchFails) {
                   "fetch failed: Server nicht erreichbar (Verbindung abgelehnt)", "refreshed"}));
 }
 
+// The tooltip says what today holds once the new plan's rows are read, and
+// again at each refresh, as the day moves on.
+TEST_F(Refresher, TheToolTipTellsTodaysSubstitutions) {
+    auto page = [](const std::string& rows) {
+        return "<html><body><!-- Supplierungen Begin --><div>Dienstag, 15.12.</div><table>"
+               "<tr><th>Klasse</th><th>Std.</th><th>Fach</th></tr>" +
+               rows + "</table><!-- Supplierungen Ende --></body></html>";
+    };
+    std::vector<std::string> tips;
+    QObject::connect(&refresher, &PlanRefresher::toolTipChanged,
+                     [&](const QString& tip) { tips.push_back(tip.toStdString()); });
+    fetch.answer = test::answered(page("<tr><td>5a</td><td>3</td><td>M</td></tr>"
+                                       "<tr><td>5a</td><td>4</td><td>E</td></tr>"));
+    refreshWhole();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tips.empty(); }, 60000));
+    EXPECT_EQ(tips.back(), "Mirvelabruf – heute 2 Vertretungen (5a)");
+
+    // The next day, the same plan: nothing today.
+    events.clear();
+    now += 24 * 3600;
+    refreshWhole();
+    EXPECT_EQ(events.at(1), "status:  | Mirvelabruf – heute keine Vertretungen");
+
+    // A failure is told as before.
+    fetch.answer = {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"};
+    events.clear();
+    refreshWhole();
+    EXPECT_NE(events.at(0).find("| Mirvelabruf – nicht aktualisiert seit 07:12"), std::string::npos)
+        << events.at(0);
+}
+
 // The code page the answer declares decides how the plan is shown, not a
 // guess from one stray byte; the plan is kept and saved as it came.
 TEST_F(Refresher, TheDeclaredCharsetWinsOverTheGuess) {

@@ -169,11 +169,14 @@ const std::vector<std::string> kPlanColumns{"Datum",      "Std.", "Fach",     "L
                                             "Vertretung", "Raum", "Bemerkung"};
 
 const PageCase kPageCases[] = {
+    // The class stands in a heading above the table.
     {"sample-plan.html",
-     kPlanColumns,
+     {"Klasse", "Datum", "Std.", "Fach", "Lehrer", "Vertretung", "Raum", "Bemerkung"},
      6,
-     {"Mo, 14.12.", "2", "Mathematik", "Huber", "Wimmer", "E12", "Schularbeit wird verschoben"},
-     {"Do, 17.12.", "4", "Geographie", "Leitner", "—", "—", "entfällt, früher Unterrichtsschluss"}},
+     {"6imi", "Mo, 14.12.", "2", "Mathematik", "Huber", "Wimmer", "E12",
+      "Schularbeit wird verschoben"},
+     {"6imi", "Do, 17.12.", "4", "Geographie", "Leitner", "—", "—",
+      "entfällt, früher Unterrichtsschluss"}},
     {"coloured-header.html",
      {"Tag", "Stunde", "Fach", "Vertretung", "Raum", "Hinweis"},
      4,
@@ -200,10 +203,10 @@ const PageCase kPageCases[] = {
      {"Mo, 1.2.", "1", "Mathematik", "Lehrer 0", "Vertretung 0", "R100", "Zeile 1"},
      {"Fr, 16.2.", "8", "Geographie", "Lehrer 399", "Vertretung 399", "R499", "Zeile 400"}},
     {"font-tags.html",
-     {"Datum", "Std.", "Fach", "Vertretung", "Bemerkung"},
+     {"Klasse", "Datum", "Std.", "Fach", "Vertretung", "Bemerkung"},
      2,
-     {"Mo, 25.1.", "2", "Religion", "entfällt", "Freistunde"},
-     {"Mo, 25.1.", "6", "Werken", "Brandl", "Werkraum 2"}},
+     {"2a", "Mo, 25.1.", "2", "Religion", "entfällt", "Freistunde"},
+     {"2a", "Mo, 25.1.", "6", "Werken", "Brandl", "Werkraum 2"}},
     {"nested-tables.html",
      {"Datum", "Std.", "Fach", "Lehrer", "Vertretung", "Raum"},
      2,

@@ -47,6 +47,33 @@ TEST_F(StandText, StatusLinesAndToolTips) {
     EXPECT_EQ(trayToolTip(false, kNow), "Mirvelabruf");
     EXPECT_EQ(trayToolTip(true, kNow), "Mirvelabruf – nicht aktualisiert seit 07:12");
     EXPECT_EQ(trayToolTip(true, std::nullopt), "Mirvelabruf – nicht aktualisiert");
+    EXPECT_EQ(trayToolTip(false, kNow, "heute keine Vertretungen"),
+              "Mirvelabruf – heute keine Vertretungen");
+    EXPECT_EQ(trayToolTip(true, kNow, "heute keine Vertretungen"),
+              "Mirvelabruf – nicht aktualisiert seit 07:12")
+        << "a failure is told, not the plan before it";
+}
+
+TEST_F(StandText, TodaysSubstitutionsFromTheRowsDatedToday) {
+    const PlanDay today{0, 12, 15};
+    const PlanDay tomorrow{2026, 12, 16};
+    struct Case {
+        std::vector<DatedSubstitution> plan;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{{}, ""},
+             Case{{{tomorrow, "5a"}}, "heute keine Vertretungen"},
+             Case{{{today, "5a"}, {tomorrow, "5a"}}, "heute 1 Vertretung (5a)"},
+             Case{{{today, "5a"}, {today, "5a"}, {{2026, 12, 15}, "6b"}},
+                  "heute 3 Vertretungen (5a, 6b)"},
+             Case{{{today, ""}, {today, ""}}, "heute 2 Vertretungen"},
+             Case{{{today, "1a"}, {today, "2a"}, {today, "3a"}, {today, "4a"}, {today, "5a"}},
+                  "heute 5 Vertretungen (1a, 2a, 3a, 4a, …)"},
+             Case{{{{2025, 12, 15}, "5a"}}, "heute keine Vertretungen"},
+         }) {
+        EXPECT_EQ(todaysSubstitutions(c.plan, kNow), c.text);
+    }
 }
 
 TEST(FailureReason, NamesWhatFailedInWords) {

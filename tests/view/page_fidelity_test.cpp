@@ -95,8 +95,8 @@ TEST_P(PageFidelity, LaysThePageOutLikeABrowser) {
     QDir().mkpath(MIRVEL_TEST_OUTPUT);
     picture.save(QString(MIRVEL_TEST_OUTPUT) + "/" + QString::fromStdString(GetParam()) + ".png");
 
-    // Every cell's text, as the plan's reader finds it, is laid out in a
-    // cell of the page: placed, not just parsed.
+    // Every cell's text, as the plan's reader finds it, is laid out on the
+    // page: placed, not just parsed.
     std::vector<litehtml::element::ptr> headers, cells;
     collect(layout->document->root(), "th", headers);
     collect(layout->document->root(), "td", cells);
@@ -108,14 +108,20 @@ TEST_P(PageFidelity, LaysThePageOutLikeABrowser) {
                 EXPECT_FALSE(word.box.isEmpty()) << word.text.toStdString();
             shown << withoutSpace(text.all());
         }
+    // The class a heading above the table names is on the page, beside it.
+    const QString page = withoutSpace(PageText::of(layout->document->root()).all());
     const PlanRows rows = readPlanRows(bytes);
     ASSERT_FALSE(rows.rows.empty());
+    auto laidOut = [&](const std::string& text, bool besideTheTable) {
+        const QString words = withoutSpace(QString::fromStdString(text));
+        return shown.contains(words) || (besideTheTable && page.contains(words));
+    };
     for (const std::string& column : rows.columns)
-        EXPECT_TRUE(shown.contains(withoutSpace(QString::fromStdString(column)))) << column;
+        EXPECT_TRUE(laidOut(column, column == "Klasse")) << column;
     for (const PlanRow& row : rows.rows)
         for (const std::string& cell : row.cells) {
             if (!cell.empty()) {
-                EXPECT_TRUE(shown.contains(withoutSpace(QString::fromStdString(cell)))) << cell;
+                EXPECT_TRUE(laidOut(cell, cell == row.schoolClass)) << cell;
             }
         }
 

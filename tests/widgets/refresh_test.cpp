@@ -92,6 +92,10 @@ TEST_F(Refresh, EveryRefreshCompletesANavigationToTheBlankPage) {
     EXPECT_EQ(spy[0][0].toUrl(), QUrl("about:blank"));
 }
 
+bool fresh(const QString& toolTip) {
+    return toolTip == "Mirvelabruf" || toolTip.startsWith("Mirvelabruf – heute ");
+}
+
 // The service goes away and comes back: the plan stays, with a line that
 // says it is not fresh, one notice for the whole run of failures, the
 // success notice when it works again.
@@ -103,7 +107,8 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
     PlanWindow& window = program.planWindow();
     const QByteArray shown = window.planView().memoryDocument();
     EXPECT_EQ(window.statusLine(), "");
-    EXPECT_EQ(window.trayIcon().toolTip(), "Mirvelabruf");
+    // With what today holds once the plan's rows are read.
+    EXPECT_TRUE(fresh(window.trayIcon().toolTip())) << window.trayIcon().toolTip().toStdString();
 
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
     window.items().refresh->trigger();
@@ -126,7 +131,7 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
     window.items().refresh->trigger();
     EXPECT_EQ(window.statusLine(), "");
-    EXPECT_EQ(window.trayIcon().toolTip(), "Mirvelabruf");
+    EXPECT_TRUE(fresh(window.trayIcon().toolTip())) << window.trayIcon().toolTip().toStdString();
     EXPECT_EQ(balloon.title(), "Aktualisieren erfolgreich");
 }
 

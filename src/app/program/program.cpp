@@ -51,6 +51,8 @@ void Program::connectParts() {
     });
     connect(&refresher_, &PlanRefresher::planDocumentReady, this, &Program::showPlan);
     connect(&refresher_, &PlanRefresher::statusChanged, this, &Program::showStatus);
+    connect(&refresher_, &PlanRefresher::toolTipChanged, &window_.trayIcon(),
+            &TrayIcon::setToolTip);
     connect(&refresher_, &PlanRefresher::fetchSucceeded, &notices_,
             &RefreshNotices::refreshSucceeded);
     connect(&refresher_, &PlanRefresher::fetchFailed, &notices_, &RefreshNotices::refreshFailed);

@@ -176,18 +176,22 @@ std::optional<std::string> inChild(std::chrono::milliseconds limit, Work work,
 } // namespace
 
 std::optional<PlanRows> readPlanRowsContained(std::string_view document,
-                                              std::chrono::milliseconds limit) {
+                                              std::chrono::milliseconds limit,
+                                              const std::atomic<bool>* cancelled) {
     if (document.size() > kMaxRowsDocument)
         return std::nullopt;
-    const auto bytes = inChild(limit, [&] {
-        const PlanRows rows = readPlanRows(document);
-        std::string out;
-        putTexts(out, rows.columns);
-        putRows(out, rows.rows);
-        putTexts(out, rows.head);
-        putTexts(out, rows.messages);
-        return out;
-    });
+    const auto bytes = inChild(
+        limit,
+        [&] {
+            const PlanRows rows = readPlanRows(document);
+            std::string out;
+            putTexts(out, rows.columns);
+            putRows(out, rows.rows);
+            putTexts(out, rows.head);
+            putTexts(out, rows.messages);
+            return out;
+        },
+        cancelled);
     if (!bytes)
         return std::nullopt;
     Reader in(*bytes);

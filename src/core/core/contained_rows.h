@@ -22,8 +22,11 @@ inline constexpr std::size_t kMaxRowsDocument = std::size_t(16) << 20;
 // processor time than the limit: a page made to hold the parser up (or to break it) costs that
 // plan's rows, never the program. Nothing when the rows could not be read
 // (which is not the same as a plan without rows).
+// `cancelled` set from another thread ends the child within a tenth of a
+// second.
 std::optional<PlanRows> readPlanRowsContained(std::string_view document,
-                                              std::chrono::milliseconds limit = kRowsTimeLimit);
+                                              std::chrono::milliseconds limit = kRowsTimeLimit,
+                                              const std::atomic<bool>* cancelled = nullptr);
 
 // Whether the HTML parser gets through the document within the limit, in
 // such a child: a page the parser would take minutes over is not given to a

@@ -629,10 +629,21 @@ class PageReader {
 public:
     PageReader(std::string_view text, PlanRows& out) : text_(text), out_(out) {}
 
-    // Text outside the tables: a day's title dates what follows.
+    // Text outside the tables: a day's title dates what follows, a heading
+    // that names a class ("Klasse 5a") gives it to the rows that follow,
+    // and a line that says when the page was made belongs to its head.
     void looseText(std::string_view segment) {
-        if (const auto date = titleDate(segment))
+        while (!segment.empty() && segment.back() == ' ')
+            segment.remove_suffix(1);
+        if (segment.empty() || segment.size() > 200)
+            return;
+        const std::string text(segment);
+        if (const auto date = titleDate(text))
             day_ = *date;
+        else if (text.rfind("Klasse", 0) == 0 && namesSchoolClasses(text))
+            pageClass_ = groupName(text);
+        else if (tellsWhenMade(text))
+            out_.head.push_back(text);
     }
 
     void table(const GumboNode* table) {
@@ -717,18 +728,18 @@ private:
         for (const GridRow& row : grid)
             width = std::max(width, row.cells.size());
         std::optional<Roles> roles;
-        std::string group;
+        std::string group = pageClass_;
         for (const GridRow& row : grid) {
-            const bool oneCellAcross =
-                width > 1 && row.filled == 1 && row.filledCell &&
-                ((row.written == 1 && row.filledColumns > 1) || (row.allBold && !row.cells.front().empty()) ||
-                 hasClassWord(row.filledCell->v.element, "inline_header"));
+            const bool oneCellAcross = width > 1 && row.filled == 1 && row.filledCell &&
+                                       ((row.written == 1 && row.filledColumns > 1) ||
+                                        (row.allBold && !row.cells.front().empty()) ||
+                                        hasClassWord(row.filledCell->v.element, "inline_header"));
             if (oneCellAcross) {
                 const std::string text = cellText(row.filledCell);
                 const GumboElement& cell = row.filledCell->v.element;
                 if (const auto date = titleDate(text)) {
                     day_ = *date;
-                    group.clear();
+                    group = pageClass_;
                 } else if (hasClassWord(cell, "inline_header") || namesSchoolClasses(text)) {
                     group = groupName(text);
                 } else if (!(row.allHeaderCells && !dataSeen && headsMessages(nameWord(text)))) {
@@ -780,6 +791,7 @@ private:
     std::string_view text_;
     PlanRows& out_;
     PlanDay day_;
+    std::string pageClass_;
 };
 
 // Walks the document in order: the text between the tables, and each table

@@ -3,6 +3,8 @@
 #include "core/encoding.h"
 #include "core/time_text.h"
 
+#include <algorithm>
+
 namespace mirvel {
 
 namespace {
@@ -79,9 +81,48 @@ std::string keptPlanStatusLine(std::time_t fetched, std::time_t now) {
     return "Stand: " + standText(fetched, now);
 }
 
-std::string trayToolTip(bool failing, std::optional<std::time_t> lastGood) {
+std::vector<DatedSubstitution> datedSubstitutions(const PlanRows& plan) {
+    std::vector<DatedSubstitution> out;
+    for (const PlanRow& row : plan.rows)
+        if (row.date.known())
+            out.push_back({row.date, unstruck(row.schoolClass)});
+    return out;
+}
+
+std::string todaysSubstitutions(const std::vector<DatedSubstitution>& plan, std::time_t now) {
+    if (plan.empty())
+        return {};
+    const std::tm today = localTime(now);
+    const PlanDay day{today.tm_year + 1900, today.tm_mon + 1, today.tm_mday};
+    std::size_t count = 0;
+    std::vector<std::string> classes;
+    for (const DatedSubstitution& s : plan) {
+        if (withYear(s.day, today) != day)
+            continue;
+        ++count;
+        if (!s.schoolClass.empty() &&
+            std::find(classes.begin(), classes.end(), s.schoolClass) == classes.end())
+            classes.push_back(s.schoolClass);
+    }
+    if (count == 0)
+        return "heute keine Vertretungen";
+    std::string text =
+        "heute " + std::to_string(count) + (count == 1 ? " Vertretung" : " Vertretungen");
+    // A tooltip is one short line: a school's whole list would not be read.
+    constexpr std::size_t kMostClasses = 4;
+    if (!classes.empty()) {
+        text += " (";
+        for (std::size_t i = 0; i < classes.size() && i < kMostClasses; ++i)
+            text += (i ? ", " : "") + classes[i];
+        text += classes.size() > kMostClasses ? ", …)" : ")";
+    }
+    return text;
+}
+
+std::string trayToolTip(bool failing, std::optional<std::time_t> lastGood,
+                        const std::string& today) {
     if (!failing)
-        return "Mirvelabruf";
+        return today.empty() ? "Mirvelabruf" : "Mirvelabruf – " + today;
     if (!lastGood)
         return "Mirvelabruf – nicht aktualisiert";
     return "Mirvelabruf – nicht aktualisiert seit " + clock(*lastGood);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/plan_rows.h"
 #include "net/fetch.h"
 
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mirvel {
 
@@ -31,9 +33,24 @@ inline constexpr const char* kKeptPlanEndedAStart =
     "Der gespeicherte Plan wird nicht gezeigt: Mirvel wurde beim letzten Zeigen dieses Plans "
     "beendet.";
 
-// The tray icon's tooltip: "Mirvelabruf" while all is well, "Mirvelabruf –
-// nicht aktualisiert seit 07:12" while refreshes fail.
-std::string trayToolTip(bool failing, std::optional<std::time_t> lastGood);
+// A substitution's day and class, all the tooltip needs of a plan.
+struct DatedSubstitution {
+    PlanDay day;
+    std::string schoolClass;
+};
+// The plan's rows that carry a date.
+std::vector<DatedSubstitution> datedSubstitutions(const PlanRows& plan);
+
+// What the plan holds for the day of `now`: "heute 2 Vertretungen (5a)",
+// "heute 1 Vertretung (5a, 6b)" or "heute keine Vertretungen"; empty when
+// no row of the plan carries a date, so that nothing is claimed.
+std::string todaysSubstitutions(const std::vector<DatedSubstitution>& plan, std::time_t now);
+
+// The tray icon's tooltip: "Mirvelabruf" while all is well, with what today
+// holds when that is known ("Mirvelabruf – heute keine Vertretungen");
+// "Mirvelabruf – nicht aktualisiert seit 07:12" while refreshes fail.
+std::string trayToolTip(bool failing, std::optional<std::time_t> lastGood,
+                        const std::string& today = {});
 
 // The page shown in place of a plan when there is none yet: what failed and
 // what to check.

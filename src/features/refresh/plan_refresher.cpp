@@ -85,8 +85,8 @@ bool PlanRefresher::showKeptPlan() {
     plan_ = std::move(kept->document);
     fetchedAt_ = kept->fetchedAt;
     emit planDocumentReady(plan_);
-    emit statusChanged(fromBytes(keptPlanStatusLine(*fetchedAt_, clock_())),
-                       fromBytes(trayToolTip(false, fetchedAt_)));
+    emit statusChanged(fromBytes(keptPlanStatusLine(*fetchedAt_, clock_())), fromBytes(toolTip()));
+    readDatedSubstitutions();
     return true;
 }
 
@@ -110,6 +110,8 @@ void PlanRefresher::refreshPlan() {
         planOwner_.clear();
         fetchedAt_.reset();
         planCharset_ = Charset::Undeclared;
+        dated_.clear();
+        ++datedReading_;
     }
 
     FetchResult fetched = fetch_(planRequest(service, access), limits_);
@@ -157,6 +159,7 @@ void PlanRefresher::refreshPlan() {
 }
 
 void PlanRefresher::showNewPlan(NewPlan plan, const PlanChanges& changes) {
+    const bool samePlan = plan.document == plan_;
     plan_.swap(plan.document);
     plan.document = std::string();
     planOwner_ = std::move(plan.owner);
@@ -178,7 +181,9 @@ void PlanRefresher::showNewPlan(NewPlan plan, const PlanChanges& changes) {
     else
         emit planDocumentReady(
             markRowsForView(readableText(plan_, planCharset_), std::move(marks)));
-    emit statusChanged({}, fromBytes(trayToolTip(false, fetchedAt_)));
+    emit statusChanged({}, fromBytes(toolTip()));
+    if (!samePlan)
+        readDatedSubstitutions();
     emit fetchSucceeded();
     if (!changes.empty())
         emit planChanged(fromBytes(changeNoticeText(changes)));
@@ -207,9 +212,31 @@ void PlanRefresher::failRefresh(const std::string& reason) {
     std::string line = failureStatusLine(reason, fetchedAt_, clock_());
     if (plan_.empty() && !keptPlanNote_.empty())
         line = keptPlanNote_ + " " + line;
-    emit statusChanged(fromBytes(line), fromBytes(trayToolTip(true, fetchedAt_)));
+    emit statusChanged(fromBytes(line), fromBytes(toolTip()));
     emit fetchFailed(fromBytes(reason));
     emit refreshed();
+}
+
+std::string PlanRefresher::toolTip() const {
+    return trayToolTip(failing_, fetchedAt_, todaysSubstitutions(dated_, clock_()));
+}
+
+void PlanRefresher::readDatedSubstitutions() {
+    const std::uint64_t reading = ++datedReading_;
+    comparer_.start([this, reading, document = readableText(plan_, planCharset_)] {
+        auto dated = std::make_shared<std::vector<DatedSubstitution>>(datedSubstitutions(
+            readPlanRowsContained(document, kRowsTimeLimit, &ending_).value_or(PlanRows{})));
+        QMetaObject::invokeMethod(
+            this,
+            [this, reading, dated] {
+                // A newer plan's reading is under way, or done.
+                if (reading != datedReading_)
+                    return;
+                dated_ = std::move(*dated);
+                emit toolTipChanged(fromBytes(toolTip()));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace mirvel

@@ -3,6 +3,7 @@
 #include "core/encoding.h"
 #include "core/plan_changes.h"
 #include "core/plan_request.h"
+#include "core/refresh_status.h"
 #include "net/fetch.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mirvel {
 
@@ -94,6 +96,8 @@ signals:
     void planDocumentReady(const std::string& document);
     // The line above the plan (empty: none) and the tray icon's tooltip.
     void statusChanged(const QString& line, const QString& toolTip);
+    // What today holds is known for a new plan: the tooltip says it.
+    void toolTipChanged(const QString& toolTip);
     void fetchSucceeded();
     // The rows of the new plan differ from those of the plan before it (the
     // kept plan too): what changed, in words.
@@ -116,6 +120,9 @@ private:
     };
     void showNewPlan(NewPlan plan, const PlanChanges& changes);
     void failRefresh(const std::string& reason);
+    // Reads the plan's dated rows off the window's thread, for the tooltip.
+    void readDatedSubstitutions();
+    std::string toolTip() const;
 
     FetchFunction fetch_;
     FetchLimits limits_;
@@ -134,6 +141,9 @@ private:
     bool failing_ = false;
     // Why there is no kept plan on the screen, said until a plan is.
     std::string keptPlanNote_;
+    // The current plan's dated rows; which reading of them is the latest.
+    std::vector<DatedSubstitution> dated_;
+    std::uint64_t datedReading_ = 0;
     bool comparing_ = false;
     bool refreshAgain_ = false;
     std::atomic<bool> ending_ = false;
