@@ -550,6 +550,15 @@ std::optional<PlanDay> titleDate(std::string_view text) {
     return std::nullopt;
 }
 
+// Whether a word broken as "Ver-" goes on with `rest` ("tretung"), rather
+// than a hyphen that stands for a word to come ("Raum- und Fachwechsel").
+bool continuesWord(std::string_view rest) {
+    if (rest.empty() || rest.front() < 'a' || rest.front() > 'z')
+        return false;
+    const std::string_view word = rest.substr(0, rest.find_first_of(" ,;/"));
+    return word != "und" && word != "oder" && word != "bzw." && word != "u.";
+}
+
 // Header rows merged into one name per column.
 std::vector<std::string> mergedNames(const std::vector<const GridRow*>& headers) {
     std::size_t width = 0;
@@ -566,7 +575,7 @@ std::vector<std::string> mergedNames(const std::vector<const GridRow*>& headers)
             std::string& name = names[c];
             // "Ver-" over "tretung": one word broken over two lines.
             if (name.size() >= 2 && name.back() == '-' && name[name.size() - 2] != ' ' &&
-                part.front() >= 'a' && part.front() <= 'z')
+                continuesWord(part))
                 name.pop_back();
             else if (!name.empty())
                 name += ' ';
@@ -576,8 +585,8 @@ std::vector<std::string> mergedNames(const std::vector<const GridRow*>& headers)
     // "Ver- tretung" in one cell, broken with a line break.
     for (std::string& name : names)
         for (std::size_t at = name.find("- "); at != std::string::npos; at = name.find("- ", at))
-            if (at > 0 && name[at - 1] != ' ' && at + 2 < name.size() && name[at + 2] >= 'a' &&
-                name[at + 2] <= 'z')
+            if (at > 0 && name[at - 1] != ' ' &&
+                continuesWord(std::string_view(name).substr(at + 2)))
                 name.erase(at, 2);
             else
                 at += 2;
