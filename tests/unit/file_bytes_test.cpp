@@ -24,6 +24,34 @@ TEST(FileBytes, HoldsTheBytesExactlyAndReplacesAnOlderFile) {
     EXPECT_EQ(readFileBytes(dir / "plan.html"), "");
 }
 
+// Where a new file cannot take the old one's place, the old one is written
+// over: a file with a second name (both keep seeing it), a folder the user
+// may not create files in.
+TEST(FileBytes, AFileWithTwoNamesIsWrittenInPlace) {
+    test::TempDir dir;
+    writeFileBytes(dir / "plan.html", "alt");
+    ASSERT_EQ(::link((dir / "plan.html").c_str(), (dir / "kopie.html").c_str()), 0);
+    writeFileBytes(dir / "plan.html", "neu");
+    EXPECT_EQ(readFileBytes(dir / "kopie.html"), "neu");
+    EXPECT_EQ(std::filesystem::hard_link_count(dir / "plan.html"), 2u);
+}
+
+TEST(FileBytes, AFolderThatTakesNoNewFileStillTakesTheWrite) {
+    test::TempDir dir;
+    writeFileBytes(dir / "plan.html", "alt");
+    ::chmod(dir.path().c_str(), 0500);
+    EXPECT_TRUE(test::asUnprivilegedUser(dir.path(), [&] {
+        writeFileBytes(dir / "plan.html", "neu");
+        try {
+            writeFileBytes(dir / "neu.html", "x");
+            return false;
+        } catch (const std::runtime_error&) {
+        }
+        return readFileBytes(dir / "plan.html") == "neu";
+    }));
+    ::chmod(dir.path().c_str(), 0700);
+}
+
 TEST(FileBytes, MissingFolderNamesTheFullPathAndTheReason) {
     test::TempDir dir;
     const auto path = dir / "nowhere" / "plan.html";

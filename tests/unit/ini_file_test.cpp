@@ -76,12 +76,17 @@ TEST(IniFile, RefusedWritesNameThePath) {
     EXPECT_TRUE(refused(dir / "mirvel.ini"));
 }
 
-TEST(IniFile, ReadOnlyFolderRefusesTheWriteAndKeepsTheFile) {
+// A folder that takes no new file: the writable file there is written in
+// place; a missing one cannot be made.
+TEST(IniFile, ReadOnlyFolderTakesTheWriteInPlaceAndMakesNoFile) {
     TempDir dir;
     writeFile(dir / "mirvel.ini", "[prefs]\nint=5\n");
     ::chmod(dir.path().c_str(), 0500);
-    EXPECT_TRUE(test::asUnprivilegedUser(dir.path(), [&] { return refused(dir / "mirvel.ini"); }));
-    EXPECT_EQ(IniFile(dir / "mirvel.ini").read("prefs", "int"), "5");
+    EXPECT_TRUE(test::asUnprivilegedUser(dir.path(), [&] {
+        IniFile(dir / "mirvel.ini").write("prefs", "int", "6");
+        return IniFile(dir / "mirvel.ini").read("prefs", "int") == "6" && refused(dir / "neu.ini");
+    }));
+    EXPECT_FALSE(std::filesystem::exists(dir / "neu.ini"));
 }
 
 TEST(IniFile, UnreadableFileIsNotReplacedByTheNewKeyAlone) {

@@ -78,6 +78,22 @@ bool nameTemporary(int fd, const std::filesystem::path& folder, const std::strin
     return false;
 }
 
+// The existing file written over where it is: its folder takes no new file,
+// or it has other names that must keep seeing it.
+ReplaceFailure writeInPlace(const std::filesystem::path& target,
+                            std::initializer_list<std::string_view> parts) {
+    FileHandle fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0)
+        return {ReplaceFailure::Create, errno};
+    if (!std::all_of(parts.begin(), parts.end(),
+                     [&](std::string_view part) { return writeAll(fd.get(), part); }) ||
+        ::fsync(fd.get()) != 0)
+        return {ReplaceFailure::Write, errno};
+    if (!fd.close())
+        return {ReplaceFailure::Write, errno};
+    return {};
+}
+
 } // namespace
 
 ReplaceFailure replaceFile(const std::filesystem::path& path, std::string_view bytes,
@@ -112,8 +128,16 @@ ReplaceFailure replaceFile(const std::filesystem::path& path,
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     const std::string base = target.filename().string();
 
+    // A user's file keeps what worked where a new file cannot take its
+    // place: a folder the user may write files in but not create them, a
+    // file with more than one name.
+    const bool usersFile = respect && exists && !link;
+    if (usersFile && old.st_nlink > 1)
+        return writeInPlace(target, parts);
     std::string named;
     FileHandle fd(openTemporary(folder, base, newMode, named));
+    if (fd.get() < 0 && usersFile && (errno == EACCES || errno == EPERM))
+        return writeInPlace(target, parts);
     if (fd.get() < 0)
         return {ReplaceFailure::Create, errno};
     // A new file has its mode from the creation (the umask is never changed:

@@ -22,7 +22,8 @@ struct ReplaceFailure {
 enum class ExistingFile {
     // The user's file: it keeps its mode, and one that its mode or rights
     // make read-only is refused. A symbolic link stays a link and its
-    // target is replaced.
+    // target is replaced. A file with more than one name, or in a folder
+    // where no file can be made, is written over in place.
     Respect,
     // The program's own file: replaced whatever its mode, and gets `mode`.
     // A link in its place is replaced by the file, never followed.
