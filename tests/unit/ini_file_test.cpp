@@ -159,5 +159,20 @@ TEST(IniFile, KilledWriterNeverLeavesHalfAFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// An older file in a single-byte code page stays in it: a name read and
+// written back unchanged sends the same request; a file in UTF-8 (or plain
+// ASCII, or a new one) gets UTF-8.
+TEST(IniFile, KeepsTheFilesCodePage) {
+    TempDir dir;
+    writeFile(dir / "alt.ini", "[access]\nuser=M\xfcller\nclass=5a\n");
+    IniFile(dir / "alt.ini").write("access", "user", "M\xc3\xbcller");
+    IniFile(dir / "alt.ini").write("access", "class", "Gr\xc3\xb6\xc3\x9f\xe2\x82\xac\xe2\x86\x92");
+    EXPECT_EQ(readFileBytes(dir / "alt.ini"), "[access]\nuser=M\xfcller\nclass=Gr\xf6\xdf\x80?\n");
+
+    writeFile(dir / "neu.ini", "[access]\nuser=anna\n");
+    IniFile(dir / "neu.ini").write("access", "user", "M\xc3\xbcller");
+    EXPECT_EQ(readFileBytes(dir / "neu.ini"), "[access]\nuser=M\xc3\xbcller\n");
+}
+
 } // namespace
 } // namespace mirvel

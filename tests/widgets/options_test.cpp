@@ -106,6 +106,18 @@ TEST_F(Options, SavesEverythingAndRefreshesWithTheNewValues) {
     EXPECT_TRUE(std::filesystem::exists(dir / "auto.html"));
 }
 
+// An older file in a single-byte code page: "Speichern" without an edit
+// keeps its bytes, and the request stays the same.
+TEST_F(Options, SavingUnchangedValuesKeepsTheFilesCodePage) {
+    OptionsDialog& dialog = open("[access]\nuser=M\xfcller\nclass=5a\n[prefs]\nopens=0\n");
+    EXPECT_EQ(dialog.userEdit->text(), QString::fromUtf8("Müller"));
+    program->refresher().refreshPlan();
+    const std::string before = lastRequest("user");
+    dialog.save();
+    EXPECT_EQ(stored("access", "user"), "M\xfcller");
+    EXPECT_EQ(lastRequest("user"), before);
+}
+
 TEST_F(Options, SchoolNumberIsWrittenOnlyInTheIntegerForm) {
     struct Case {
         const char* typed;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 
 namespace mirvel {
@@ -39,13 +40,15 @@ int sequenceAt(const unsigned char* p, const unsigned char* end) {
     return extra + 1;
 }
 
+// 0x80 to 0x9F differ from Latin-1; the five unassigned bytes stay the
+// control characters of the same number, as browsers read them.
+constexpr char16_t kWesternHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
 std::string westernAsUtf8(std::string_view bytes) {
-    // 0x80 to 0x9F differ from Latin-1; the five unassigned bytes stay the
-    // control characters of the same number, as browsers read them.
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const auto& kHigh = kWesternHigh;
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (unsigned char c : bytes)
@@ -161,6 +164,31 @@ std::string asciiLower(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
+    return out;
+}
+
+std::string utf8AsWestern(std::string_view text) {
+    if (!isValidUtf8(text))
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if (code < 0x100) {
+            // As the text was read: a byte of 0x80 to 0x9F came as the
+            // control character of its number.
+            out += char(code);
+            continue;
+        }
+        const auto* high = std::find(std::begin(kWesternHigh), std::end(kWesternHigh), code);
+        out +=
+            high != std::end(kWesternHigh) ? char(0x80 + (high - std::begin(kWesternHigh))) : '?';
+    }
     return out;
 }
 

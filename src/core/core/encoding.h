@@ -21,6 +21,11 @@ std::string asciiLower(std::string_view text);
 // the Western code page (windows-1252), as the plan view reads them.
 std::string asUtf8(std::string_view bytes);
 
+// The text in the Western code page (windows-1252): UTF-8 text written back
+// to a file that is in that code page. A character it lacks becomes "?";
+// bytes that are not UTF-8 are taken to be in that code page already.
+std::string utf8AsWestern(std::string_view text);
+
 // The code page a page says it is in.
 enum class Charset { Undeclared, Utf8, Western };
 // What the answer declares: the charset of its Content-Type, else that of a

@@ -1,6 +1,7 @@
 #include "core/ini_file.h"
 
 #include "core/atomic_file.h"
+#include "core/encoding.h"
 #include "core/file_bytes.h"
 #include "core/ini_text.h"
 
@@ -26,7 +27,11 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
     auto bytes = readFileBytes(path_, limit_);
     if (!bytes)
         throw unwritableFileError(path_);
-    std::string written = iniWrite(*bytes, section, key, value);
+    // A file in a single-byte code page stays in it, so that a value read
+    // and written back unchanged is the same bytes (and the same request).
+    const bool western = !isValidUtf8(*bytes);
+    std::string written =
+        iniWrite(*bytes, section, key, western ? utf8AsWestern(value) : std::string(value));
     if (replaceFile(path_, written, 0600))
         throw unwritableFileError(path_);
     values_.emplace(IniValues(written));

@@ -27,7 +27,8 @@ public:
     std::optional<std::string> read(std::string_view section, std::string_view key) const;
 
     // Throws std::runtime_error "In <path> kann nicht geschrieben werden" when
-    // the file cannot be replaced.
+    // the file cannot be replaced. The value is UTF-8; a file in the Western
+    // single-byte code page gets it in that code page.
     void write(std::string_view section, std::string_view key, std::string_view value) const;
 
 private:
