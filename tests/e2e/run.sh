@@ -377,6 +377,13 @@ check "a new row is told by name" \
     wait_for 100 alert_told "Plan geändert: Neu: 7b, Fr, 18.12., 1, Chemie, Wolf, Brunner, Labor"
 import -window root "$artifacts/plan-changed.png" 2>/dev/null
 check "the saved plan is not marked" eval '! grep -q data-mirvel-new "$work/plan.html"'
+
+# --- one program: a second start hands over to the running one
+mirvel_processes() { pgrep -c -x mirvel; }
+wait_for 50 sunk
+check "a second start hands over and ends" \
+    eval 'timeout 10 "$build/mirvel" >/dev/null 2>&1 && [ "$(mirvel_processes)" -eq 1 ]'
+check "the running program shows its window" wait_for 50 window_visible
 check "the program ends" end_program
 
 # --- the plan for scripts, without a display

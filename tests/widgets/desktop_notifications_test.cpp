@@ -1,4 +1,5 @@
 #include "platform/desktop_notifications.h"
+#include "widgets/private_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -68,34 +69,10 @@ private:
 class Notifications : public testing::Test {
 protected:
     void SetUp() override {
-        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
-        if (daemon.isEmpty())
+        if (!bus.start())
             GTEST_SKIP() << "dbus-daemon is not installed";
-        // A bus of its own that starts only what a test puts in `services`:
-        // the session's service files would offer any notification server
-        // installed here.
-        ASSERT_TRUE(config.open());
-        config.write(R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <servicedir>)" + services.path().toUtf8() +
-                     R"(</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)");
-        config.close();
-        bus.start(daemon, {"--config-file=" + config.fileName(), "--nofork", "--print-address"});
-        ASSERT_TRUE(bus.waitForReadyRead(10000));
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-        serverBus.emplace(QDBusConnection::connectToBus(address, "fake-server"));
-        clientBus.emplace(QDBusConnection::connectToBus(address, "program"));
+        serverBus.emplace(bus.connect("fake-server"));
+        clientBus.emplace(bus.connect("program"));
         ASSERT_TRUE(serverBus->isConnected() && clientBus->isConnected());
         server.moveToThread(&serverThread);
         serverThread.start();
@@ -107,10 +84,6 @@ protected:
         serverThread.quit();
         serverThread.wait();
         server.moveToThread(QThread::currentThread());
-        QDBusConnection::disconnectFromBus("fake-server");
-        QDBusConnection::disconnectFromBus("program");
-        bus.kill();
-        bus.waitForFinished();
     }
     void startServing() {
         ASSERT_TRUE(serverBus->registerService("org.freedesktop.Notifications"));
@@ -122,9 +95,7 @@ protected:
         ASSERT_TRUE(shown.wait(10000));
     }
 
-    QTemporaryDir services;
-    QTemporaryFile config;
-    QProcess bus;
+    test::PrivateBus bus;
     std::optional<QDBusConnection> serverBus;
     std::optional<QDBusConnection> clientBus;
     FakeServer server;
@@ -145,7 +116,7 @@ TEST_F(Notifications, AvailableOnlyWhileAServerOwnsTheName) {
 TEST_F(Notifications, AServerTheBusStartsOnDemandCounts) {
     DesktopNotifications notifications(*clientBus);
     EXPECT_FALSE(notifications.available());
-    QFile service(services.filePath("notifications.service"));
+    QFile service(bus.services().filePath("notifications.service"));
     ASSERT_TRUE(service.open(QIODevice::WriteOnly));
     service.write("[D-BUS Service]\nName=org.freedesktop.Notifications\n"
                   "Exec=/nonexistent/notification-server\n");

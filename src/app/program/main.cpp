@@ -1,20 +1,40 @@
+#include "config/config_file.h"
+#include "core/command_line.h"
 #include "platform/application.h"
 #include "platform/browser_view.h"
+#include "platform/single_instance.h"
 #include "print/print_command.h"
 #include "program/program.h"
 
 #include <QSystemTrayIcon>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     // The plan for scripts, the help and the version need no display.
     if (const std::optional<int> code = mirvel::runCommandLine(argc, argv))
         return *code;
+    const bool showWanted =
+        mirvel::parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))
+            .show;
     mirvel::BrowserView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
+    // One program per configuration: a second start brings up the first
+    // one's window and ends.
+    mirvel::SingleInstance instance(QString::fromStdString(mirvel::configFilePath().string()));
+    if (!instance.claim()) {
+        if (instance.handOver())
+            return 0;
+        std::fputs("mirvel: Mirvel läuft bereits, antwortet aber nicht.\n", stderr);
+        return 1;
+    }
     mirvel::Program program(application);
+    QObject::connect(&instance, &mirvel::SingleInstance::showWanted, &program.planWindow(),
+                     &mirvel::PlanWindow::showOnRequest);
     program.finishStartup();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         program.planWindow().showRisen();
+    else if (showWanted)
+        program.planWindow().showOnRequest();
     return application.exec();
 }

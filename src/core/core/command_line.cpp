@@ -40,6 +40,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         line.action = CommandLine::Action::Version;
         return line;
     }
+    if (first == "--show") {
+        line.show = true;
+        return line;
+    }
     if (first != "--print")
         return line;
     line.action = CommandLine::Action::Print;
@@ -77,6 +81,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string commandLineHelp(const std::string& programName) {
     return "Aufruf: " + programName + " [-debug [full]]\n" + "        " + programName +
+           " --show\n" + "        " + programName +
            " --print [--format text|json|csv|ics] [--offline] [--changes]\n"
            "        " +
            programName +
@@ -87,14 +92,19 @@ std::string commandLineHelp(const std::string& programName) {
            "\n"
            "  -debug          zeigt vor jedem Abruf die Anfrage an den Planserver\n"
            "  -debug full     zeigt dazu die abgerufene Seite und das Plandokument\n"
+           "  --show          zeigt das Fenster des laufenden Mirvel (oder startet es)\n"
+           "\n"
+           "Ein zweiter Start übergibt an das laufende Mirvel, das sein Fenster zeigt,\n"
+           "und endet.\n"
            "\n"
            "  --print         ruft den Plan einmal mit den gespeicherten Zugangsdaten ab,\n"
            "                  gibt ihn auf der Standardausgabe aus und endet; ohne\n"
            "                  Bildschirm, die Einstellungen bleiben unberührt\n"
            "  --format F      text: ausgerichtete Tabelle (Vorgabe)\n"
-           "                  json: Objekt mit Abrufzeit, Spalten und Zeilen\n"
+           "                  json: Objekt mit Abrufzeit, Spalten, Nachrichten und\n"
+           "                        Zeilen (Klasse, Datum, Stunde, Zellen)\n"
            "                  csv:  nach RFC 4180, die Spaltennamen zuerst\n"
-           "                  ics:  ein ganztägiger Termin je Zeile mit Datum\n"
+           "                  ics:  ein ganztägiger Termin je Vertretung mit Datum\n"
            "  --offline       gibt den zuletzt abgerufenen Plan aus, ohne Abruf\n"
            "  --changes       gibt nur aus, was sich gegenüber dem zuletzt abgerufenen\n"
            "                  Plan geändert hat (Spalte \"Änderung\")\n"

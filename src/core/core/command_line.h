@@ -17,11 +17,13 @@ struct PrintRequest {
 
 // What the arguments ask for. Only a first argument of "--print", "--help"
 // or "--version" leaves the tray program: every other command line is the
-// tray program's own ("-debug", "-debug full").
+// tray program's own ("-debug", "-debug full", "--show").
 struct CommandLine {
     enum class Action { RunProgram, Print, Help, Version, UsageError };
     Action action = Action::RunProgram;
     PrintRequest print;
+    // "--show": the running program shows its window (one started now does).
+    bool show = false;
     // For a usage error: what is wrong, in German, without a full stop.
     std::string error;
 };

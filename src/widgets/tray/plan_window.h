@@ -74,6 +74,9 @@ public:
     // pointer's height when it reached the tray icon; from a tray at the top
     // of the screen its top edge drops down to that line. Sunk, it hides.
     void pointerAtTray();
+    // Shows the window as pointing at the icon does, asked for from outside
+    // (a second start, "--show"); it stays up until pointed at.
+    void showOnRequest();
     // Shows the window in the risen state where there is no tray to point at.
     void showRisen();
     void slideOut();
@@ -110,6 +113,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void riseFrom(QPoint at);
     void createMenu();
     void createViewMenu();
     void placeView();
@@ -140,6 +144,9 @@ private:
     bool sessionEnding_ = false;
     // Shown by showRisen: there is no tray icon to bring the window back.
     bool withoutTray_ = false;
+    // Shown on request: the pointer watch lets it sink only once the pointer
+    // has been on it.
+    bool heldUntilPointedAt_ = false;
 };
 
 } // namespace mirvel

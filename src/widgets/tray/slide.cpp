@@ -10,14 +10,52 @@
 namespace mirvel {
 
 void PlanWindow::pointerAtTray() {
+    riseFrom(QCursor::pos());
+}
+
+void PlanWindow::showOnRequest() {
+    if (withoutTray_) {
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    // Asked for from elsewhere (a second start, a keyboard shortcut): the
+    // pointer may be anywhere, so the window stays up until it has been
+    // pointed at once.
+    heldUntilPointedAt_ = true;
+    if (shown_ > 0) {
+        // Up, or sinking: it rises again from where it is.
+        slideOut_->setEnabled(false);
+        if (!slideIn_->isEnabled() && shown_ < height()) {
+            pointerWatch_->setEnabled(false);
+            slideIn_->setEnabled(true);
+        }
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    const QRect icon = trayIcon_->geometry();
+    const QScreen* screen =
+        QGuiApplication::screenAt(icon.isEmpty() ? QCursor::pos() : icon.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!icon.isEmpty())
+        riseFrom(icon.center());
+    else if (screen)
+        riseFrom({x(), screen->geometry().bottom()});
+}
+
+void PlanWindow::riseFrom(QPoint at) {
     trayIcon_->removeBalloon();
     if (slideIn_->isEnabled())
         return;
     // Up, or still sinking: part of the window is past the anchor line.
     if (shown_ > 0)
         return;
-    anchorY_ = QCursor::pos().y();
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    anchorY_ = at.y();
+    const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
@@ -76,6 +114,11 @@ void PlanWindow::watchPointer() {
     if (!isVisible())
         return;
     QPoint p = QCursor::pos();
+    if (heldUntilPointedAt_) {
+        if (!frameGeometry().contains(p))
+            return;
+        heldUntilPointedAt_ = false;
+    }
     if (pointerLeft(edge_, p.x(), p.y(), x(), y(), height(), anchorY_)) {
         slideIn_->setEnabled(false);
         slideOut_->setEnabled(true);

@@ -1,0 +1,114 @@
+#include "platform/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace mirvel {
+
+namespace {
+
+constexpr int kAnswerMs = 3000;
+const QByteArray kShowRequest = "show\n";
+
+QString keyHash(const QString& key) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+// The user's runtime folder: the user's alone (Qt makes sure of it, or
+// gives none).
+QString socketFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& key, QDBusConnection bus, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), busName_("org.mirvel.Mirvel.i" + keyHash(key)),
+      socketPath_(socketFolder() + "/mirvel-" + keyHash(key) + ".socket") {}
+
+SingleInstance::~SingleInstance() {
+    if (onBus_) {
+        bus_.unregisterObject("/");
+        bus_.unregisterService(busName_);
+    }
+}
+
+bool SingleInstance::claim() {
+    if (!bus_.isConnected())
+        return claimSocket();
+    // Taken only when nobody holds it; the bus frees it when the holder's
+    // connection ends, however the holder ended.
+    if (!bus_.registerService(busName_))
+        return false;
+    bus_.registerObject("/", this, QDBusConnection::ExportScriptableSlots);
+    onBus_ = true;
+    return true;
+}
+
+bool SingleInstance::handOver() {
+    if (bus_.isConnected()) {
+        const QDBusMessage call =
+            QDBusMessage::createMethodCall(busName_, "/", "org.mirvel.Mirvel", "Show");
+        return bus_.call(call, QDBus::Block, kAnswerMs).type() == QDBusMessage::ReplyMessage;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (!socket.waitForConnected(kAnswerMs))
+        return false;
+    socket.write(kShowRequest);
+    if (!socket.waitForBytesWritten(kAnswerMs))
+        return false;
+    // The running program closes the connection once it took the request.
+    return socket.waitForDisconnected(kAnswerMs) ||
+           socket.state() == QLocalSocket::UnconnectedState;
+}
+
+void SingleInstance::Show() {
+    emit showWanted();
+}
+
+bool SingleInstance::claimSocket() {
+    // Without a folder of the user's own there is no safe place for the
+    // socket: the program runs without telling others.
+    if (socketFolder().isEmpty())
+        return true;
+    // Two starts at once look and listen one after the other.
+    QLockFile lock(socketPath_ + ".lock");
+    lock.lock();
+    // Someone answers there: that one runs. A socket left by a program that
+    // was killed answers nobody and is taken over.
+    QLocalSocket probe;
+    probe.connectToServer(socketPath_);
+    if (probe.waitForConnected(kAnswerMs))
+        return false;
+    QLocalServer::removeServer(socketPath_);
+    server_ = new QLocalServer(this);
+    if (!server_->listen(socketPath_))
+        return true;
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::takeConnections);
+    return true;
+}
+
+void SingleInstance::takeConnections() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() < kShowRequest.size())
+                return;
+            // Bounded: a request is one short line.
+            const QByteArray request = socket->read(kShowRequest.size());
+            socket->disconnectFromServer();
+            socket->deleteLater();
+            if (request == kShowRequest)
+                emit showWanted();
+        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+} // namespace mirvel
