@@ -457,4 +457,11 @@ risen_on_screen() {
 }
 check "pointing at what shows brings it up, whole on the screen" wait_for 100 risen_on_screen
 
+# --- the panel comes after the program, as at many logins
+start_tray
+check "a tray host that comes later takes the icon" wait_for 200 icon_in_tray
+check "and the window goes down into it" wait_for 100 sunk
+point_at_icon
+check "pointing at the icon brings it up" wait_for 100 window_visible
+
 checks_done e2e

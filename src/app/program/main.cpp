@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/browser_view.h"
 #include "platform/single_instance.h"
+#include "platform/tray_icon.h"
 #include "print/print_command.h"
 #include "program/program.h"
 
@@ -32,9 +33,13 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &mirvel::SingleInstance::showWanted, &program.planWindow(),
                      &mirvel::PlanWindow::showOnRequest);
     program.finishStartup();
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    // At login the panel often comes after the program.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         program.planWindow().showRisen();
-    else if (showWanted)
+        QObject::connect(&program.planWindow().trayIcon(), &mirvel::TrayIcon::hostAppeared,
+                         &program.planWindow(), &mirvel::PlanWindow::trayArrived);
+        program.planWindow().trayIcon().watchForHost();
+    } else if (showWanted)
         program.planWindow().showOnRequest();
     return application.exec();
 }

@@ -36,7 +36,20 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
     poll_.setInterval(kPointerPollMs);
     connect(&poll_, &QTimer::timeout, this, &TrayIcon::poll);
     connect(&tray_, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
+    hostWatch_.setInterval(kHostWatchMs);
+    connect(&hostWatch_, &QTimer::timeout, this, [this] {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            return;
+        hostWatch_.stop();
+        // The icon goes to the new host; its place is told a moment later.
+        setActive(tray_.isVisible());
+        emit hostAppeared();
+    });
     qApp->installEventFilter(this);
+}
+
+void TrayIcon::watchForHost() {
+    hostWatch_.start();
 }
 
 void TrayIcon::setActive(bool active) {

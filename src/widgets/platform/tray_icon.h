@@ -26,6 +26,7 @@ class TrayIcon : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPointerPollMs = 100;
+    static constexpr int kHostWatchMs = 1000;
 
     explicit TrayIcon(QObject* parent = nullptr);
 
@@ -47,8 +48,13 @@ public:
     void removeBalloon();
     const BalloonTip& balloon() const { return balloon_; }
 
+    // Started without a tray host: watches for one (the tray selection, the
+    // StatusNotifierWatcher) and says when one is there.
+    void watchForHost();
+
 signals:
     void pointerMoved();
+    void hostAppeared();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +69,7 @@ private:
     DesktopNotifications notifications_;
     QTimer balloonTimer_;
     QTimer poll_;
+    QTimer hostWatch_;
     QPoint lastPointer_;
 };
 

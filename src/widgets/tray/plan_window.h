@@ -79,6 +79,8 @@ public:
     void showOnRequest();
     // Shows the window in the risen state where there is no tray to point at.
     void showRisen();
+    // A tray host came after the start: the window goes into the tray.
+    void trayArrived();
     void slideOut();
     void stepSlideIn();
     void stepSlideOut();

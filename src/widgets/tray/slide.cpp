@@ -83,6 +83,18 @@ void PlanWindow::showRisen() {
     pointerWatch_->setEnabled(true);
 }
 
+void PlanWindow::trayArrived() {
+    // As if the program had started with the tray: down, hidden, and no
+    // strip of it left over the panel.
+    withoutTray_ = false;
+    heldUntilPointedAt_ = false;
+    slideIn_->setEnabled(false);
+    slideOut_->setEnabled(false);
+    pointerWatch_->setEnabled(false);
+    shown_ = 0;
+    hide();
+}
+
 void PlanWindow::stepSlideIn() {
     const SlideStep step = slideInStep(shown_, height());
     if (step.finished) {
