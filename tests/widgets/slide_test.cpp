@@ -87,6 +87,58 @@ TEST_F(Slide, PointingAtTheTrayRaisesTheWindowFromThePointersHeight) {
     EXPECT_FALSE(window->slideInTimer().isEnabled());
 }
 
+// Wherever the window was, it rises at the right edge of the screen that
+// holds the tray.
+TEST_F(Slide, RisesAtTheRightEdgeOfTheTraysScreen) {
+    window->move(5, window->y());
+    pointAt(screen.right() - 10, screen.bottom() - 12);
+    window->pointerAtTray();
+    EXPECT_EQ(window->x(), screen.x() + screen.width() - window->width());
+}
+
+// Asked for from elsewhere (a second start, --show) the window rises and
+// stays up, wherever the pointer is, until it has been pointed at.
+TEST_F(Slide, ShownOnRequestItStaysUpUntilPointedAt) {
+    pointAt(10, 10);
+    window->showOnRequest();
+    ASSERT_TRUE(window->slideInTimer().isEnabled());
+    run(window->slideInTimer(), &PlanWindow::stepSlideIn);
+    EXPECT_EQ(window->shownHeight(), window->height());
+    window->watchPointer();
+    EXPECT_FALSE(window->slideOutTimer().isEnabled()) << "not pointed at yet";
+
+    pointAt(window->x() + 100, window->y() + 100);
+    window->watchPointer();
+    pointAt(window->x() - 50, window->y() + 100);
+    window->watchPointer();
+    EXPECT_TRUE(window->slideOutTimer().isEnabled()) << "left after being pointed at";
+
+    // Sinking, asked again: up again.
+    window->stepSlideOut();
+    window->showOnRequest();
+    EXPECT_FALSE(window->slideOutTimer().isEnabled());
+    EXPECT_TRUE(window->slideInTimer().isEnabled());
+}
+
+// Started without a tray, the window shows risen; a tray host that comes
+// later takes it: down and hidden, no strip of it left on the screen.
+TEST_F(Slide, ATrayThatComesLaterTakesTheWindow) {
+    window->showRisen();
+    window->trayArrived();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->shownHeight(), 0);
+    EXPECT_FALSE(window->pointerWatch().isEnabled());
+    // From now on the tray brings it, as at any start with a tray.
+    pointAt(screen.right() - 10, screen.bottom() - 12);
+    window->pointerAtTray();
+    EXPECT_TRUE(window->slideInTimer().isEnabled());
+    run(window->slideInTimer(), &PlanWindow::stepSlideIn);
+    pointAt(window->x() - 50, window->y() + 100);
+    window->watchPointer();
+    run(window->slideOutTimer(), &PlanWindow::stepSlideOut);
+    EXPECT_FALSE(window->isVisible()) << "sunk into the tray, not left as a strip";
+}
+
 TEST_F(Slide, AusblendenSinksTheWindowBelowTheAnchorLine) {
     const int anchor = screen.bottom() - 12;
     pointAt(screen.right() - 10, anchor);

@@ -58,9 +58,15 @@ void PlanWindow::riseFrom(QPoint at) {
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (screen)
-        edge_ = slideEdgeFor(anchorY_, screen->geometry().top(), screen->geometry().height());
-    move(x(), windowTopFor(edge_, anchorY_, 0, height()));
+    int left = x();
+    if (screen) {
+        const QRect area = screen->geometry();
+        edge_ = slideEdgeFor(anchorY_, area.top(), area.height());
+        // At the right edge of the screen that holds the tray, which need
+        // not be the primary one.
+        left = area.x() + area.width() - width();
+    }
+    move(left, windowTopFor(edge_, anchorY_, 0, height()));
     show();
     raise();
     activateWindow();
