@@ -621,14 +621,15 @@ Roles rolesOf(const std::vector<std::string>& columns) {
 // Mül, Sch".
 std::string messageLine(const GridRow& row) {
     std::string line;
-    bool first = true;
+    bool labelled = false;
     for (const std::string& cell : row.cells) {
         if (cell.empty())
             continue;
-        if (!line.empty())
-            line += first ? (line.back() == ':' ? " " : ": ") : " ";
-        if (!line.empty())
-            first = false;
+        // The first text names what the others are.
+        if (!line.empty()) {
+            line += labelled || line.back() == ':' ? " " : ": ";
+            labelled = true;
+        }
         line += cell;
     }
     return line;
@@ -744,7 +745,9 @@ private:
                                         (row.allBold && !row.cells.front().empty()) ||
                                         hasClassWord(row.filledCell->v.element, "inline_header"));
             if (oneCellAcross) {
-                const std::string text = cellText(row.filledCell);
+                const std::string& text =
+                    *std::find_if(row.cells.begin(), row.cells.end(),
+                                  [](const std::string& c) { return !c.empty(); });
                 const GumboElement& cell = row.filledCell->v.element;
                 if (const auto date = titleDate(text)) {
                     day_ = *date;
