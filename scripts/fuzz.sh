@@ -20,6 +20,8 @@ fuzz() {
     [ -f fuzz/$name.dict ] && dict=(-dict=fuzz/$name.dict)
     # The view starts from the plan pages of the fidelity test as well.
     [ "$name" = page_view ] && seeds=(tests/data/pages)
+    # The rows start from the timetable programs' export shapes.
+    [ "$name" = plan_rows ] && seeds=(tests/data/exports)
     # The stored inputs are read but never written; new finds go to $work.
     if $build/fuzz/mirvel_fuzz_$name "$work" fuzz/corpus/$name "${seeds[@]}" "${dict[@]}" \
         -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
