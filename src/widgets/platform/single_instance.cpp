@@ -44,15 +44,19 @@ bool SingleInstance::claim() {
         return claimSocket();
     // Taken only when nobody holds it; the bus frees it when the holder's
     // connection ends, however the holder ended.
-    if (!bus_.registerService(busName_))
-        return false;
+    if (!bus_.registerService(busName_)) {
+        if (bus_.interface() && bus_.interface()->isServiceRegistered(busName_))
+            return false;
+        // A bus that lets nobody take the name: the socket decides.
+        return claimSocket();
+    }
     bus_.registerObject("/", this, QDBusConnection::ExportScriptableSlots);
     onBus_ = true;
     return true;
 }
 
 bool SingleInstance::handOver() {
-    if (bus_.isConnected()) {
+    if (bus_.isConnected() && !bySocket_) {
         const QDBusMessage call =
             QDBusMessage::createMethodCall(busName_, "/", "org.mirvel.Mirvel", "Show");
         return bus_.call(call, QDBus::Block, kAnswerMs).type() == QDBusMessage::ReplyMessage;
@@ -74,6 +78,7 @@ void SingleInstance::Show() {
 }
 
 bool SingleInstance::claimSocket() {
+    bySocket_ = true;
     // Without a folder of the user's own there is no safe place for the
     // socket: the program runs without telling others.
     if (socketFolder().isEmpty())

@@ -51,6 +51,8 @@ private:
     QString socketPath_;
     QLocalServer* server_ = nullptr;
     bool onBus_ = false;
+    // The bus could not decide (none, or a name nobody may take).
+    bool bySocket_ = false;
 };
 
 } // namespace mirvel

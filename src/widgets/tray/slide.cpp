@@ -37,14 +37,17 @@ void PlanWindow::showOnRequest() {
         return;
     }
     const QRect icon = trayIcon_->geometry();
-    const QScreen* screen =
-        QGuiApplication::screenAt(icon.isEmpty() ? QCursor::pos() : icon.center());
+    if (!icon.isEmpty()) {
+        riseFrom(icon.center());
+        return;
+    }
+    // A host that tells nothing of the icon's place: from the bottom of
+    // the screen the pointer is on.
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!icon.isEmpty())
-        riseFrom(icon.center());
-    else if (screen)
-        riseFrom({x(), screen->geometry().bottom()});
+    if (screen)
+        riseFrom({screen->geometry().center().x(), screen->geometry().bottom()});
 }
 
 void PlanWindow::riseFrom(QPoint at) {
