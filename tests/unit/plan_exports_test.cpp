@@ -19,6 +19,15 @@ std::string exportPage(const std::string& name) {
     return text.str();
 }
 
+// "group-rows.html" as a test's name: "group_rows".
+std::string testName(std::string file) {
+    file = file.substr(0, file.find('.'));
+    for (char& ch : file)
+        if (ch == '-')
+            ch = '_';
+    return file;
+}
+
 // A row as the test says it: class, date ("08.03.2018", "14.12." or ""),
 // period, then the cells.
 using Row = std::vector<std::string>;
@@ -110,26 +119,14 @@ const ShapeCase kShapes[] = {
      {"Abwesende Lehrer: Gößl, Huber", "Blockierte Räume: Aula"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ExportShape, testing::ValuesIn(kShapes), [](const auto& info) {
-    std::string name = info.param.file;
-    name = name.substr(0, name.find('.'));
-    for (char& ch : name)
-        if (ch == '-')
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Shapes, ExportShape, testing::ValuesIn(kShapes),
+                         [](const auto& info) { return testName(info.param.file); });
 
 TEST(StruckText, ComesApartFromItsMarks) {
     EXPECT_EQ(unstruck("~~KUS~~MU"), "KUSMU");
     EXPECT_EQ(struckParts("~~KUS~~MU ~~HOF~~"), (std::vector<std::string>{"KUS", "HOF"}));
     EXPECT_TRUE(struckParts("a ~~ b").empty()) << "an unclosed mark strikes nothing";
 }
-
-} // namespace
-} // namespace mirvel
-
-namespace mirvel {
-namespace {
 
 // Whole pages as a school's service sends them, cut as a refresh cuts them:
 // every substitution and nothing else, with its class, date and period.
@@ -198,20 +195,8 @@ const WholeCase kWholePages[] = {
      0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages, WholeExport, testing::ValuesIn(kWholePages), [](const auto& info) {
-    std::string name = info.param.file;
-    name = name.substr(0, name.find('.'));
-    for (char& ch : name)
-        if (ch == '-')
-            ch = '_';
-    return name;
-});
-
-} // namespace
-} // namespace mirvel
-
-namespace mirvel {
-namespace {
+INSTANTIATE_TEST_SUITE_P(Pages, WholeExport, testing::ValuesIn(kWholePages),
+                         [](const auto& info) { return testName(info.param.file); });
 
 // A whole page, edited as the next export would be: exactly the edit is
 // told.
@@ -279,12 +264,6 @@ const ChangeCase kChanges[] = {
 
 INSTANTIATE_TEST_SUITE_P(Edits, ExportChange, testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
-
-} // namespace
-} // namespace mirvel
-
-namespace mirvel {
-namespace {
 
 TEST(WholeExportAsCalendar, AnEventPerSubstitutionOnTheDayOfItsTitleNoneOfTheHead) {
     std::string document = exportPage("untis-monitor-whole.html");
