@@ -27,6 +27,8 @@ start_display() {
     pids+=($!)
     wait_for 100 test -s "$work/display" || { echo "Xvfb did not start"; return 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
+    wait_for 100 eval 'xdpyinfo >/dev/null 2>&1' ||
+        { echo "Xvfb takes no clients on $DISPLAY"; cat "$work/xvfb.log"; return 1; }
 }
 
 # A window manager, started before the tray host as on a desktop.
@@ -86,6 +88,8 @@ start_tray() {
 }
 
 start_service() {
+    # The port line of a service before must not be taken for this one's.
+    rm -f "$work/service.out"
     "$build/mirvel-sample-service" --port 0 "$@" >"$work/service.out" &
     service_pid=$!
     pids+=($!)
