@@ -3,14 +3,17 @@
 // "/mirvel/version.txt" with a release number, and everything else with 404.
 //
 //   mirvel-sample-service [--port N] [--release N] [--page FILE] [--delay MS]
+//                         [--drip MS]
 //
 // --delay holds each plan page back for a while, as a school's service far
-// away on the network does. The page file is read again when it changes, so
+// away on the network does; --drip sends it in small pieces spread over that
+// time, as a poor school network does. The page file is read again when it changes, so
 // that a plan can change while the service runs.
 // Port 0 picks a free port; the port in use is printed as "port N".
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
     std::string release = "8";
     std::string pagePath = MIRVEL_SAMPLE_PAGE;
     int delayMs = 0;
+    int dripMs = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i];
         if (flag == "--port")
@@ -76,6 +80,8 @@ int main(int argc, char** argv) {
             pagePath = argv[i + 1];
         else if (flag == "--delay")
             delayMs = std::atoi(argv[i + 1]);
+        else if (flag == "--drip")
+            dripMs = std::atoi(argv[i + 1]);
     }
     std::mutex pageMutex;
     std::string page = readAll(pagePath);
@@ -104,7 +110,23 @@ int main(int argc, char** argv) {
         }
         replaceAll(body, "@CLASS@", escapeHtml(req.get_param_value("find")));
         replaceAll(body, "@USER@", escapeHtml(req.get_param_value("user")));
-        res.set_content(body, "text/html; charset=utf-8");
+        if (dripMs <= 0) {
+            res.set_content(body, "text/html; charset=utf-8");
+            return;
+        }
+        // A piece every 100 ms, the last one when the time is up.
+        const std::size_t pieces = std::size_t(std::max(1, dripMs / 100));
+        const std::size_t piece = body.size() / pieces + 1;
+        res.set_chunked_content_provider(
+            "text/html; charset=utf-8",
+            [body = std::move(body), piece](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write(body.data() + offset, std::min(piece, body.size() - offset));
+            });
     });
     server.Get("/mirvel/version.txt", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(release, "text/plain");

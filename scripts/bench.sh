@@ -30,6 +30,8 @@ trap 'rm -f "$log"' EXIT
     echo
     build/bench/mirvel-bench-view 2>/dev/null
     echo
+    build/bench/mirvel-bench-session 2>/dev/null
+    echo
     bash bench/idle.sh build "${IDLE_SECONDS:-60}"
     echo
     bash bench/install_size.sh

@@ -386,6 +386,20 @@ check "a second start hands over and ends" \
 check "the running program shows its window" wait_for 50 window_visible
 check "the program ends" end_program
 
+# --- a slow service: the menu answers while the plan is on its way, and
+# ending the program does not wait for it
+kill "$service_pid"
+wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
+start_service --delay 600000
+start_program
+wait_for 200 icon_in_tray
+check "the menu opens while the plan is on its way" open_tray_menu
+xdotool key Escape
+check "the program ends at once while the plan is on its way" end_program
+kill "$service_pid"
+wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
+start_service --page "$page"
+
 # --- the plan for scripts, without a display
 print_plan() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$build/mirvel" --print "$@"; }
 check "--print prints the plan as JSON" eval 'print_plan --format json >"$work/print.json" && grep -q "\"Chemie\"" "$work/print.json"'

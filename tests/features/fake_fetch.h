@@ -26,7 +26,7 @@ struct FakeFetch {
     std::vector<Call> calls;
 
     FetchFunction function() {
-        return [this](const std::string& url, const FetchLimits& limits) {
+        return [this](const std::string& url, const FetchLimits& limits, const FetchScope&) {
             calls.push_back({url, limits});
             return answer;
         };

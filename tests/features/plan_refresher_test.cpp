@@ -9,8 +9,13 @@
 
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <sys/socket.h>
+#include <thread>
 
 namespace mirvel {
 namespace {
@@ -39,7 +44,7 @@ protected:
     // One refresh to its end: a changed plan is compared before the rest.
     void refreshWhole() {
         refresher.refreshPlan();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher.comparing(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher.refreshing(); }, 60000));
     }
 
     void SetUp() override {
@@ -80,7 +85,7 @@ TEST_F(Refresher, AsksForTheStoredAccessValuesOrTheirDefaults) {
                "http://plan.test/cgi-bin/supp.pl?id=401046&user=s&pwd=z&find=6imi"}}) {
         store(c.ini);
         fetch.calls.clear();
-        refresher.refreshPlan();
+        refreshWhole();
         ASSERT_EQ(fetch.calls.size(), 1u);
         EXPECT_EQ(fetch.calls[0].url, c.url) << c.ini;
     }
@@ -92,7 +97,7 @@ TEST_F(Refresher, ShowsTheCutDocumentThenSavesItThenSaysItIsDone) {
     std::vector<bool> savedWhenShown;
     QObject::connect(&refresher, &PlanRefresher::planDocumentReady,
                      [&] { savedWhenShown.push_back(std::filesystem::exists(path)); });
-    refresher.refreshPlan();
+    refreshWhole();
     EXPECT_EQ(savedWhenShown, std::vector<bool>{false}) << "shown before saved";
     EXPECT_EQ(events, goodRefresh(kDocument));
     EXPECT_EQ(refresher.plan(), kDocument);
@@ -166,7 +171,7 @@ TEST_P(Outcome, KeepsTheLastGoodPlanOnAFailure) {
     const OutcomeCase& c = GetParam();
     const auto path = dir / "plan.html";
     refresher.setAutoSavePath(path.string());
-    refresher.refreshPlan();
+    refreshWhole();
     now += 3600;
     events.clear();
     fetch.answer = c.answer;
@@ -195,7 +200,7 @@ TEST_F(Refresher, WithoutAnyPlanAFailureShowsTheErrorPageAndNeverTheEmptyPlan) {
     const auto path = dir / "plan.html";
     refresher.setAutoSavePath(path.string());
     fetch.answer = {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"};
-    refresher.refreshPlan();
+    refreshWhole();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_TRUE(events[0].starts_with("show: <html>")) << events[0];
     EXPECT_NE(events[0].find("Server nicht erreichbar (Verbindung abgelehnt)."), std::string::npos);
@@ -209,7 +214,7 @@ TEST_F(Refresher, WithoutAnyPlanAFailureShowsTheErrorPageAndNeverTheEmptyPlan) {
     // The service back: the plan, and the line gone.
     events.clear();
     fetch.answer = test::answered(kPage);
-    refresher.refreshPlan();
+    refreshWhole();
     EXPECT_EQ(events, goodRefresh(kDocument));
     EXPECT_EQ(readFileBytes(path), kDocument);
 }
@@ -223,7 +228,7 @@ TEST_F(Refresher, KeptPlanShowsWithItsAgeAndStaysWhenTheFirstFetchFails) {
 
     events.clear();
     fetch.answer = {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"};
-    refresher.refreshPlan();
+    refreshWhole();
     EXPECT_EQ(events,
               (std::vector<std::string>{
                   "status: Nicht aktualisiert: Server nicht erreichbar (Verbindung "
@@ -270,7 +275,7 @@ TEST_F(Refresher, TheDeclaredCharsetWinsOverTheGuess) {
                              "<!-- Supplierungen Begin --><p>M\xc3\xbcller \x96</p>"
                              "<!-- Supplierungen Ende --></body></html>";
     fetch.answer = test::answered(page);
-    refresher.refreshPlan();
+    refreshWhole();
     ASSERT_FALSE(events.empty());
     EXPECT_NE(events.front().find("M\xc3\xbcller \xef\xbf\xbd</p>"), std::string::npos)
         << events.front();
@@ -285,12 +290,12 @@ TEST_F(Refresher, APlanOfOtherAccessValuesIsNeverTheCurrentOne) {
     const auto path = dir / "plan.html";
     refresher.setAutoSavePath(path.string());
     store("[access]\nclass=4b\n");
-    refresher.refreshPlan();
+    refreshWhole();
     ASSERT_EQ(refresher.plan(), kDocument);
     store("[access]\nclass=7b\n");
     events.clear();
     fetch.answer = {"", FetchFailure::NoConnection, 0, ""};
-    refresher.refreshPlan();
+    refreshWhole();
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(events.front().starts_with("show: <html>")) << events.front();
     EXPECT_EQ(events.front().find("Mathematik"), std::string::npos);
@@ -329,7 +334,7 @@ TEST_F(Refresher, NoKeptPlanShowsNothingAndADamagedOneIsToldAndSetAside) {
     // Said until a plan is shown, with what failed.
     events.clear();
     fetch.answer = {"", FetchFailure::NoConnection, 0, ""};
-    refresher.refreshPlan();
+    refreshWhole();
     EXPECT_EQ(events[1], "status: Der gespeicherte Plan ist beschädigt. Nicht aktualisiert: "
                          "Server nicht erreichbar. | Mirvelabruf – nicht aktualisiert");
 }
@@ -390,8 +395,7 @@ protected:
     std::string refreshWith(const std::string& rows) {
         fetch.answer = test::answered(planPage(rows));
         events.clear();
-        refresher.refreshPlan();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher.comparing(); }, 60000));
+        refreshWhole();
         return events.empty() ? std::string() : events.front();
     }
 };
@@ -408,18 +412,19 @@ TEST_F(Changes, APlanTheReaderCannotReadIsShownWithoutHoldingTheWindow) {
                                   "<!-- Supplierungen Ende -->");
     events.clear();
     refresher.refreshPlan();
-    EXPECT_TRUE(refresher.comparing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refresher.comparing(); }, 60000));
     EXPECT_TRUE(events.empty()) << "nothing follows the fetch before the comparison";
     bool served = false;
     QTimer::singleShot(0, &refresher, [&] { served = refresher.comparing(); });
     refresher.refreshPlan();
-    EXPECT_EQ(fetch.calls.size(), 2u) << "merged into the refresh under way";
+    EXPECT_EQ(fetch.calls.size(), 2u) << "held until the comparison is done";
     ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.calls.size() == 3u; }, 60000));
     EXPECT_TRUE(served) << "the window waited for the reader";
     ASSERT_FALSE(events.empty());
     EXPECT_NE(events.front().find(nested.substr(0, 100)), std::string::npos)
         << events.front().substr(0, 300);
     EXPECT_TRUE(told.empty()) << told.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refresher.refreshing(); }, 60000));
 }
 
 TEST_F(Changes, NewRowsAreToldAndMarkedInTheViewOnly) {
@@ -442,7 +447,7 @@ TEST_F(Changes, NewRowsAreToldAndMarkedInTheViewOnly) {
 TEST_F(Changes, AFailedFetchIsNoChange) {
     refreshWith(kMonday);
     fetch.answer = {"", FetchFailure::NoConnection, 0, ""};
-    refresher.refreshPlan();
+    refreshWhole();
     refreshWith(kMonday);
     EXPECT_TRUE(told.empty());
 }
@@ -456,7 +461,7 @@ TEST_F(Changes, TheFirstRefreshComparesWithTheKeptPlan) {
     ASSERT_TRUE(restarted.showKeptPlan());
     fetch.answer = test::answered(planPage(kMonday));
     restarted.refreshPlan();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !restarted.comparing(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !restarted.refreshing(); }, 60000));
     EXPECT_EQ(restartedTold,
               std::vector<std::string>{"Entfällt nicht mehr: Di, 15.12., 3-4, Physik"});
 }
@@ -464,8 +469,8 @@ TEST_F(Changes, TheFirstRefreshComparesWithTheKeptPlan) {
 TEST_F(Refresher, UnwritableAutoSaveFailsEachTimeAfterThePlanIsShown) {
     const auto path = dir / "missing" / "plan.html";
     refresher.setAutoSavePath(path.string());
-    refresher.refreshPlan();
-    refresher.refreshPlan();
+    refreshWhole();
+    refreshWhole();
     const std::string failure = "failed: Datei \"" + path.string() +
                                 "\" kann nicht erstellt werden. No such file or directory";
     std::vector<std::string> once = goodRefresh(kDocument);
@@ -490,7 +495,7 @@ TEST_F(Refresher, DiagnosticsShowRequestPageAndDocumentInOrder) {
           Case{{"-DEBUG", "Full"}, {}}, Case{{}, {}}}) {
         refresher.setDiagnostics(diagnosticsOf(c.arguments));
         events.clear();
-        refresher.refreshPlan();
+        refreshWhole();
         std::vector<std::string> expected = c.boxes;
         for (const std::string& e : goodRefresh(kDocument))
             expected.push_back(e);
@@ -501,7 +506,7 @@ TEST_F(Refresher, DiagnosticsShowRequestPageAndDocumentInOrder) {
 TEST_F(Refresher, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
     fetch.answer = test::answered("<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
                                   "<!-- Supplierungen Ende -->");
-    refresher.refreshPlan();
+    refreshWhole();
     ASSERT_GT(refresher.plan().size(), 40u << 20);
     fetch.answer = test::answered(kPage);
     refreshWhole();
@@ -564,11 +569,11 @@ TEST_F(Refresher, ChosenIntervalIsInForceAndStored) {
 // The fetch is given the refresher's limits: the program's own, or shorter
 // ones a test injects.
 TEST_F(Refresher, FetchesWithItsLimits) {
-    refresher.refreshPlan();
+    refreshWhole();
     EXPECT_EQ(fetch.calls[0].limits.stallSeconds, 30);
     EXPECT_EQ(fetch.calls[0].limits.totalSeconds, 60);
     refresher.setFetchLimits({1, 1, 2, 1024});
-    refresher.refreshPlan();
+    refreshWhole();
     EXPECT_EQ(fetch.calls[1].limits.stallSeconds, 1);
     EXPECT_EQ(fetch.calls[1].limits.bodyBytes, 1024u);
 }
@@ -582,14 +587,16 @@ TEST_F(Refresher, SilentServiceIsGivenUpAndTheNextRefreshWorks) {
         ::recv(fd, &c, 1, 0);
     });
     std::string url = silent.url("");
-    PlanRefresher real([&](const std::string& u, const FetchLimits& limits) {
-        return fetchPage(url + u.substr(std::string("http://plan.test").size()), limits);
-    });
+    PlanRefresher real(
+        [&](const std::string& u, const FetchLimits& limits, const FetchScope& scope) {
+            return fetchPage(url + u.substr(std::string("http://plan.test").size()), limits, scope);
+        });
     std::vector<std::string> reasons;
     QObject::connect(&real, &PlanRefresher::fetchFailed,
                      [&](const QString& reason) { reasons.push_back(reason.toStdString()); });
     real.setFetchLimits({5, 1, 60, 64u << 20});
     real.refreshPlan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !real.refreshing(); }, 60000));
     EXPECT_EQ(real.plan(), "");
     EXPECT_EQ(reasons, std::vector<std::string>{"Server antwortet nicht (Zeitüberschreitung)"});
 
@@ -600,7 +607,79 @@ TEST_F(Refresher, SilentServiceIsGivenUpAndTheNextRefreshWorks) {
     working.start();
     url = working.url();
     real.refreshPlan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !real.refreshing(); }, 60000));
     EXPECT_EQ(real.plan(), kDocument);
+}
+
+// A plan service that answers only when the test opens it; each answer is a
+// plan that names what was asked for.
+struct HeldService {
+    std::atomic<bool> open = false;
+    std::atomic<bool> calledOff = false;
+    std::mutex mutex;
+    std::vector<std::string> urls;
+
+    FetchFunction function() {
+        return [this](const std::string& url, const FetchLimits&, const FetchScope& scope) {
+            {
+                std::lock_guard lock(mutex);
+                urls.push_back(url);
+            }
+            // Bounded, should the test never open it.
+            for (int i = 0; i < 600000 && !open; ++i) {
+                if (scope.cancelled && *scope.cancelled) {
+                    calledOff = true;
+                    return FetchResult{{}, FetchFailure::Cancelled, 0, {}};
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return test::answered("<!-- Supplierungen Begin -->" + url +
+                                  "<!-- Supplierungen Ende -->");
+        };
+    }
+    std::size_t asked() {
+        std::lock_guard lock(mutex);
+        return urls.size();
+    }
+};
+
+// While the plan is on its way, the window's thread goes on; a refresh asked
+// for meanwhile is that fetch, unless the access values changed since it
+// began: then the plan that came is another's, never shown, and theirs is
+// fetched.
+TEST_F(Refresher, ThePlanIsFetchedWhileTheWindowGoesOn) {
+    HeldService service;
+    PlanRefresher held{service.function()};
+    std::vector<std::string> shown;
+    QObject::connect(&held, &PlanRefresher::planDocumentReady,
+                     [&](const std::string& document) { shown.push_back(document); });
+    held.refreshPlan();
+    EXPECT_TRUE(held.refreshing());
+    bool served = false;
+    QTimer::singleShot(0, &held, [&] { served = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return served && service.asked() == 1; }, 60000));
+    held.refreshPlan();
+    store("[access]\nclass=7b\n");
+    held.refreshPlan();
+    held.refreshPlan();
+    EXPECT_TRUE(shown.empty());
+    service.open = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !held.refreshing(); }, 60000));
+    ASSERT_EQ(service.asked(), 2u) << "one for each access values";
+    EXPECT_NE(service.urls[0].find("find=6imi"), std::string::npos) << service.urls[0];
+    EXPECT_NE(service.urls[1].find("find=7b"), std::string::npos) << service.urls[1];
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("find=7b"), std::string::npos) << shown[0];
+}
+
+// Ending the program while the service keeps it waiting calls the fetch off.
+TEST_F(Refresher, EndingDuringAFetchCallsItOff) {
+    HeldService service;
+    auto held = std::make_unique<PlanRefresher>(service.function());
+    held->refreshPlan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.asked() == 1; }, 60000));
+    held.reset();
+    EXPECT_TRUE(service.calledOff);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "features/fake_fetch.h"
 #include "update_check/update_checker.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -15,6 +16,11 @@ protected:
     int found = 0;
     void SetUp() override {
         QObject::connect(&checker, &UpdateChecker::newerReleaseFound, [this] { ++found; });
+    }
+    // One check to its end: the answer comes through the event loop.
+    static void checkWhole(UpdateChecker& checker) {
+        checker.check();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !checker.checking(); }, 60000));
     }
 };
 
@@ -34,28 +40,29 @@ TEST_F(Checker, FollowsTheVersionBodyAndTheSwitch) {
         fetch.answer = test::answered(c.body);
         store(c.update ? std::string("[prefs]\nUpdate=") + c.update + "\n" : "");
         found = 0;
-        checker.check();
+        checkWhole(checker);
         EXPECT_EQ(found, c.found ? 1 : 0)
             << "[" << c.body << "] Update=" << (c.update ? c.update : "-");
     }
 }
 
 TEST_F(Checker, AsksTheVersionFileWithItsShortLimit) {
-    checker.check();
+    checkWhole(checker);
     ASSERT_EQ(fetch.calls.size(), 1u);
     EXPECT_EQ(fetch.calls[0].url, "http://plan.test/version.txt");
     EXPECT_EQ(fetch.calls[0].limits.totalSeconds, kVersionFileLimits.totalSeconds);
 }
 
 TEST_F(Checker, WhateverFailsIsSilent) {
-    UpdateChecker throwing([](const std::string&, const FetchLimits&) -> FetchResult {
-        throw std::runtime_error("no network");
-    });
-    EXPECT_NO_THROW(throwing.check());
+    UpdateChecker throwing(
+        [](const std::string&, const FetchLimits&, const FetchScope&) -> FetchResult {
+            throw std::runtime_error("no network");
+        });
+    EXPECT_NO_THROW(checkWhole(throwing));
     fetch.answer = test::answered("9");
     QObject::connect(&checker, &UpdateChecker::newerReleaseFound,
                      [] { throw std::runtime_error("the notice failed"); });
-    EXPECT_NO_THROW(checker.check());
+    EXPECT_NO_THROW(checkWhole(checker));
 }
 
 } // namespace

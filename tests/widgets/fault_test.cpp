@@ -117,12 +117,13 @@ class Fault : public WindowTest, public testing::WithParamInterface<FaultCase> {
 
 TEST_P(Fault, FailureKeepsThePlanAndSaysSoAndTheNextRefreshWorks) {
     Program program(*Application::instance());
+    settle(program);
     ASSERT_EQ(program.refresher().plan(), kDocument);
 
     FaultyService faulty;
     GetParam().start(faulty, page);
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", faulty.url);
-    program.refresher().refreshPlan();
+    refreshWhole(program);
     // A failure keeps the last good plan on the screen and says so above it.
     EXPECT_EQ(program.refresher().plan(), kDocument);
     std::string shown;
@@ -137,7 +138,7 @@ TEST_P(Fault, FailureKeepsThePlanAndSaysSoAndTheNextRefreshWorks) {
     EXPECT_TRUE(boxes.empty());
 
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
-    program.refresher().refreshPlan();
+    refreshWhole(program);
     EXPECT_EQ(program.refresher().plan(), kDocument);
     EXPECT_EQ(program.planWindow().statusLine(), "");
 }
@@ -148,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Service, Fault, testing::ValuesIn(kFaults),
 // A big plan leaves no big buffers behind once a small one replaces it.
 TEST_F(Fault, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
     Program program(*Application::instance());
+    settle(program);
     const std::string small = page;
     page = "<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
            "<!-- Supplierungen Ende -->";

@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "program/program.h"
 #include "refresh/plan_refresher.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
@@ -82,7 +83,17 @@ protected:
     // thread before the rest follows.
     static void refreshWhole(PlanRefresher& refresher) {
         refresher.refreshPlan();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher.comparing(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher.refreshing(); }, 60000));
+    }
+    // What the program's start-up set going is over: the first refresh and
+    // the update check after it.
+    static void settle(Program& program) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !program.busy(); }, 60000));
+    }
+    // A refresh from the menu, to its end.
+    static void refreshWhole(Program& program) {
+        program.refresher().refreshPlan();
+        settle(program);
     }
     std::optional<std::string> stored(const char* section, const char* key) {
         return IniFile(dir / "mirvel.ini").read(section, key);

@@ -34,6 +34,7 @@ QStringList captions(const QMenu* menu) {
 
 TEST_F(Menu, HoldsTheCommandsInOrder) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     EXPECT_EQ(captions(&window.menu()),
               QStringList({"Ausblenden", "-", "Aktualisieren", "Automatisch aktualisieren", "-",
@@ -47,6 +48,7 @@ TEST_F(Menu, HoldsTheCommandsInOrder) {
 
 TEST_F(Menu, IntervalCommandMovesTheMarkSetsTheTimerAndStoresIt) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     window.items().interval[3]->trigger();
     EXPECT_TRUE(window.items().interval[3]->isChecked());
@@ -59,12 +61,14 @@ TEST_F(Menu, IntervalCommandMovesTheMarkSetsTheTimerAndStoresIt) {
     EXPECT_FALSE(program.refresher().timer().isRunning());
     EXPECT_EQ(stored("prefs", "int"), "0");
     window.items().refresh->trigger();
+    settle(program);
     EXPECT_EQ(requests.size(), 2u) << "refresh on request still works";
 }
 
 TEST_F(Menu, ChoosingTheMarkedIntervalClearsTheMarkAndKeepsThePeriod) {
     store("[prefs]\nint=60000\n");
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     ASSERT_TRUE(window.items().interval[4]->isChecked());
     window.items().interval[4]->trigger();
@@ -75,6 +79,7 @@ TEST_F(Menu, ChoosingTheMarkedIntervalClearsTheMarkAndKeepsThePeriod) {
 
 TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     std::ofstream(dir / "plan.html") << "older and longer content";
     fileAnswer = QString::fromStdString((dir / "plan").string());
@@ -97,6 +102,7 @@ TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
 TEST_F(Menu, SaveAsBeforeAnyPlanSaysSoAndWritesNothing) {
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
     Program program(*Application::instance());
+    settle(program);
     fileAnswer = QString::fromStdString((dir / "plan.html").string());
     program.planWindow().items().saveAs->trigger();
     ASSERT_EQ(boxes.size(), 1u);
@@ -106,6 +112,7 @@ TEST_F(Menu, SaveAsBeforeAnyPlanSaysSoAndWritesNothing) {
 
 TEST_F(Menu, SaveAsIntoAMissingFolderShowsTheFileError) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     const auto path = dir / "missing" / "plan.html";
     fileAnswer = QString::fromStdString(path.string());
@@ -120,6 +127,7 @@ TEST_F(Menu, SaveAsIntoAMissingFolderShowsTheFileError) {
 TEST_F(Menu, AutostartEntryIsWrittenAndRemovedAndMarksTheItemAtStart) {
     {
         Program program(*Application::instance());
+        settle(program);
         PlanWindow& window = program.planWindow();
         window.items().autostart->trigger();
         EXPECT_TRUE(window.items().autostart->isChecked());
@@ -134,6 +142,8 @@ TEST_F(Menu, AutostartEntryIsWrittenAndRemovedAndMarksTheItemAtStart) {
     }
 
     Program second(*Application::instance());
+
+    settle(second);
     PlanWindow& again = second.planWindow();
     EXPECT_TRUE(again.items().autostart->isChecked());
     again.items().autostart->trigger();
@@ -145,6 +155,7 @@ TEST_F(Menu, AutostartEntryIsWrittenAndRemovedAndMarksTheItemAtStart) {
 TEST_F(Menu, AutostartThatCannotBeWrittenSaysSoAndKeepsTheFlippedMark) {
     std::ofstream(dir / "config") << "a file where the folder should be";
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     window.items().autostart->trigger();
     EXPECT_TRUE(window.items().autostart->isChecked());
@@ -156,6 +167,7 @@ TEST_F(Menu, AutostartThatCannotBeWrittenSaysSoAndKeepsTheFlippedMark) {
 
 TEST_F(Menu, ProgramEndStoresTheIntervalInForce) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     program.refresher().timer().setInterval(900000); // not through a command, so not stored
     window.items().quit->trigger();
@@ -167,6 +179,7 @@ TEST_F(Menu, ProgramEndStoresTheIntervalInForce) {
 // a session save alone (commitDataRequest) leaves the program running.
 TEST_F(Menu, SessionEndWritesNothing) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     window.show();
     program.refresher().timer().setInterval(900000);
@@ -179,6 +192,7 @@ TEST_F(Menu, SessionEndWritesNothing) {
 
 TEST_F(Menu, CloseButtonSlidesTheWindowOut) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     window.pointerAtTray();
     HeaderPanel* panel = &window.panel();
@@ -193,6 +207,7 @@ TEST_F(Menu, CloseButtonSlidesTheWindowOut) {
 
 TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     // Risen from a tray at the bottom, so that the menu fits below the caption.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -19,6 +19,7 @@ protected:
     Program& started(int mode) {
         store("[prefs]\nopens=0\nF5=" + std::to_string(mode) + "\n");
         program.emplace(*Application::instance());
+        settle(*program);
         program->finishStartup();
         return *program;
     }
@@ -29,6 +30,7 @@ TEST_F(Notices, FirstRefreshIsNeverAnnounced) {
     for (int mode : {1, 2}) {
         store("[prefs]\nopens=0\nF5=" + std::to_string(mode) + "\n");
         Program p(*Application::instance());
+        settle(p);
         EXPECT_FALSE(p.planWindow().trayIcon().balloon().isVisible());
         EXPECT_FALSE(p.planWindow().alert().isVisible());
     }
@@ -37,6 +39,7 @@ TEST_F(Notices, FirstRefreshIsNeverAnnounced) {
 TEST_F(Notices, ModeOneShowsAnInformationBalloonAfterEachRefresh) {
     PlanWindow& w = started(1).planWindow();
     w.items().refresh->trigger();
+    settle(*program);
     const BalloonTip& balloon = w.trayIcon().balloon();
     ASSERT_TRUE(balloon.isVisible());
     EXPECT_EQ(balloon.title(), "Aktualisieren erfolgreich");
@@ -49,6 +52,7 @@ TEST_F(Notices, ModeOneShowsAnInformationBalloonAfterEachRefresh) {
 TEST_F(Notices, ModeTwoShowsTheAlertInTheWorkAreasCorner) {
     PlanWindow& w = started(2).planWindow();
     w.items().refresh->trigger();
+    settle(*program);
     DesktopAlert& alert = w.alert();
     ASSERT_TRUE(alert.isVisible());
     EXPECT_EQ(alert.headerText(), "Aktualisieren erfolgreich");
@@ -63,6 +67,8 @@ TEST_F(Notices, OtherModesShowNothing) {
     for (int mode : {0, 3, 255}) {
         PlanWindow& w = started(mode).planWindow();
         w.items().refresh->trigger();
+        settle(*program);
+        settle(*program);
         EXPECT_FALSE(w.trayIcon().balloon().isVisible()) << mode;
         EXPECT_FALSE(w.alert().isVisible()) << mode;
     }
@@ -71,6 +77,7 @@ TEST_F(Notices, OtherModesShowNothing) {
 TEST_F(Notices, WelcomeOnceForEachConfigurationFile) {
     {
         Program p(*Application::instance());
+        settle(p);
         DesktopAlert& alert = p.planWindow().alert();
         ASSERT_TRUE(alert.isVisible());
         EXPECT_EQ(alert.headerText(), "Mirvel");
@@ -82,6 +89,7 @@ TEST_F(Notices, WelcomeOnceForEachConfigurationFile) {
         EXPECT_EQ(alert.shownColors(), AlertColors{}) << "the alert's own colours";
     }
     Program again(*Application::instance());
+    settle(again);
     EXPECT_FALSE(again.planWindow().alert().isVisible());
 }
 

@@ -27,6 +27,7 @@ protected:
     OptionsDialog& open(const std::string& ini = "[prefs]\nopens=0\n") {
         store(ini);
         program.emplace(*Application::instance());
+        settle(*program);
         window = &program->planWindow();
         window->items().options->trigger();
         return program->optionsDialog();
@@ -72,6 +73,7 @@ TEST_F(Options, ShowsStoredValuesAndEmptyListsForIndexesOutsideThem) {
     EXPECT_EQ(dialog.autoSaveEdit->text(), "/tmp/p.html");
 
     dialog.save();
+    settle(*program);
     EXPECT_EQ(stored("prefs", "theme"), "-1");
     EXPECT_EQ(stored("prefs", "F5"), "-1");
 }
@@ -87,6 +89,7 @@ TEST_F(Options, SavesEverythingAndRefreshesWithTheNewValues) {
     dialog.notificationList->setCurrentIndex(2);
     dialog.autoSaveEdit->setText(QString::fromStdString((dir / "auto.html").string()));
     dialog.save();
+    settle(*program);
 
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(stored("access", "school"), "42");
@@ -111,9 +114,10 @@ TEST_F(Options, SavesEverythingAndRefreshesWithTheNewValues) {
 TEST_F(Options, SavingUnchangedValuesKeepsTheFilesCodePage) {
     OptionsDialog& dialog = open("[access]\nuser=M\xfcller\nclass=5a\n[prefs]\nopens=0\n");
     EXPECT_EQ(dialog.userEdit->text(), QString::fromUtf8("Müller"));
-    program->refresher().refreshPlan();
+    refreshWhole(*program);
     const std::string before = lastRequest("user");
     dialog.save();
+    settle(*program);
     EXPECT_EQ(stored("access", "user"), "M\xfcller");
     EXPECT_EQ(lastRequest("user"), before);
 }
@@ -130,6 +134,8 @@ TEST_F(Options, SchoolNumberIsWrittenOnlyInTheIntegerForm) {
         dialog.schoolEdit->setText(c.typed);
         dialog.classEdit->setText("9z");
         dialog.save();
+        settle(*program);
+        settle(*program);
         EXPECT_EQ(stored("access", "school"), c.stored) << "[" << c.typed << "]";
         EXPECT_EQ(stored("access", "class"), "9z");
     }
@@ -167,6 +173,7 @@ TEST_F(Options, LadenAppliesTheChosenFileAndCancelChangesNothing) {
     EXPECT_EQ(window->style().theme(), Theme::Custom);
     EXPECT_EQ(window->style().color(Slot::FrameColor), 0x101010);
     dialog.save();
+    settle(*program);
     EXPECT_EQ(stored("prefs", "theme"), "4");
     EXPECT_EQ(stored("prefs", "mytheme"), file.toStdString());
 }
@@ -208,6 +215,7 @@ TEST_F(Options, ModesForChangesOnlyAreStoredAsThreeAndFourAndShowASampleChange) 
     pick(dialog.notificationList, 4);
     EXPECT_EQ(window->alert().headerText(), "Plan geändert");
     dialog.save();
+    settle(*program);
     EXPECT_EQ(stored("prefs", "F5"), "4");
     EXPECT_EQ(program->notices().mode(), NotifyMode::ChangesAlert);
     dialog.notificationList->setCurrentIndex(0);

@@ -24,6 +24,7 @@ class Refresh : public WindowTest {};
 
 TEST_F(Refresh, FirstStartStoresTheIntervalAndShowsThePlan) {
     Program program(*Application::instance());
+    settle(program);
     EXPECT_EQ(stored("prefs", "int"), "1800000");
     EXPECT_EQ(stored("prefs", "opens"), "0");
     EXPECT_EQ(program.refresher().timer().interval(), 1800000);
@@ -45,6 +46,7 @@ TEST_F(Refresh, FirstStartStoresTheIntervalAndShowsThePlan) {
 TEST_F(Refresh, StoredAccessValuesReachTheServiceIntact) {
     store("[access]\nschool=0x10\nuser=anna maria\npwd=a&b#c d%\nclass=7b\n");
     Program program(*Application::instance());
+    settle(program);
     EXPECT_EQ(lastRequest("id"), "0x10");
     EXPECT_EQ(lastRequest("user"), "anna maria");
     EXPECT_EQ(lastRequest("pwd"), "a&b#c d%");
@@ -55,7 +57,9 @@ TEST_F(Refresh, UnwritableAutoSaveShowsTheErrorEachTimeAndStillShowsThePlan) {
     const auto path = dir / "missing" / "plan.html";
     store("[save]\nauto=" + path.string() + "\n");
     Program program(*Application::instance());
+    settle(program);
     program.refresher().timer().fired();
+    settle(program);
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& box : boxes) {
         EXPECT_EQ(box.kind, BoxKind::Error);
@@ -72,6 +76,7 @@ TEST_F(Refresh, DebugSwitchesOfTheCommandLineShowBoxes) {
     store("[access]\npwd=g&heim\n");
     Application::instance()->commandLine = {"-debug", "full"};
     Program program(*Application::instance());
+    settle(program);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].text.toStdString(),
               service.url() + "/cgi-bin/supp.pl?id=401046&user=s&pwd=******&find=6imi");
@@ -85,9 +90,12 @@ TEST_F(Refresh, DebugSwitchesOfTheCommandLineShowBoxes) {
 
 TEST_F(Refresh, EveryRefreshCompletesANavigationToTheBlankPage) {
     Program program(*Application::instance());
+    settle(program);
     QSignalSpy spy(&program.planWindow().planView(), &BrowserView::navigationCompleted);
     program.planWindow().items().refresh->trigger();
+    settle(program);
     program.planWindow().items().refresh->trigger();
+    settle(program);
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy[0][0].toUrl(), QUrl("about:blank"));
 }
@@ -103,6 +111,7 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
     const auto saved = dir / "plan.html";
     store("[prefs]\nopens=0\nF5=1\n[save]\nauto=" + saved.string() + "\n");
     Program program(*Application::instance());
+    settle(program);
     program.finishStartup();
     PlanWindow& window = program.planWindow();
     const QByteArray shown = window.planView().memoryDocument();
@@ -112,6 +121,7 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
 
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
     window.items().refresh->trigger();
+    settle(program);
     EXPECT_EQ(window.planView().memoryDocument(), shown);
     EXPECT_TRUE(window.statusLine().startsWith(
         "Nicht aktualisiert: Server nicht erreichbar (Verbindung abgelehnt). Stand: heute "))
@@ -125,11 +135,13 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
 
     window.trayIcon().removeBalloon();
     window.items().refresh->trigger();
+    settle(program);
     EXPECT_FALSE(balloon.isVisible()) << "told once for the run of failures";
     EXPECT_TRUE(boxes.empty());
 
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
     window.items().refresh->trigger();
+    settle(program);
     EXPECT_EQ(window.statusLine(), "");
     EXPECT_TRUE(fresh(window.trayIcon().toolTip())) << window.trayIcon().toolTip().toStdString();
     EXPECT_EQ(balloon.title(), "Aktualisieren erfolgreich");
@@ -156,6 +168,7 @@ TEST_F(Refresh, StartWithoutServiceShowsTheKeptPlanWithItsAge) {
 
 TEST_F(Refresh, TheViewsOwnMenuIsGermanAndRefreshes) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     QStringList captions;
     for (const QAction* a : window.viewMenu().actions())
@@ -173,12 +186,14 @@ TEST_F(Refresh, TheViewsOwnMenuIsGermanAndRefreshes) {
     window.viewMenu().close();
     const std::size_t before = requests.size();
     window.viewMenu().actions()[0]->trigger();
+    settle(program);
     EXPECT_EQ(requests.size(), before + 1);
 }
 
 TEST_F(Refresh, StartUpRestoresTheIntervalAndItsMark) {
     store("[prefs]\nint=60000\nopens=5\n");
     Program program(*Application::instance());
+    settle(program);
     EXPECT_EQ(program.refresher().timer().interval(), 60000);
     EXPECT_TRUE(program.planWindow().items().interval[4]->isChecked());
     EXPECT_EQ(stored("prefs", "opens"), "5");
@@ -187,12 +202,14 @@ TEST_F(Refresh, StartUpRestoresTheIntervalAndItsMark) {
 TEST_F(Refresh, StartUpTakesNotificationModeAsOneByte) {
     store("[prefs]\nF5=257\n");
     Program program(*Application::instance());
+    settle(program);
     EXPECT_EQ(program.notices().mode(), NotifyMode::Balloon);
 }
 
 TEST_F(Refresh, UnwritableConfigurationStopsStartUpAfterTheIntervalStep) {
     test::ScopedEnv elsewhere("APPDATA", (dir / "missing").string());
     Program program(*Application::instance());
+    settle(program);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(), "In " + (dir / "missing" / "mirvel.ini").string() +
                                                " kann nicht geschrieben werden.");

@@ -13,6 +13,7 @@ class Themes : public test::WindowTest {};
 
 TEST_F(Themes, FirstStartSwitchesToStandardAndColoursTheAlert) {
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     EXPECT_EQ(window.style().theme(), Theme::Standard);
     const AlertColors& c = window.alert().colors;
@@ -35,6 +36,7 @@ TEST_F(Themes, StartThemeByIndex) {
                    Case{"-1", Theme::Blue, false}}) {
         store(std::string("[prefs]\nopens=0\ntheme=") + c.index + "\n");
         Program program(*Application::instance());
+        settle(program);
         PlanWindow& window = program.planWindow();
         EXPECT_EQ(window.style().theme(), c.theme) << c.index;
         EXPECT_EQ(window.alert().colors != AlertColors{}, c.propagated) << c.index;
@@ -44,6 +46,7 @@ TEST_F(Themes, StartThemeByIndex) {
 TEST_F(Themes, CustomThemeFileAtStart) {
     store("[prefs]\nopens=0\ntheme=4\nmytheme=" + kData + "/panel_only_theme.ini\n");
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     const Style& s = window.style();
     EXPECT_EQ(s.theme(), Theme::Custom);
@@ -60,6 +63,7 @@ TEST_F(Themes, MissingThemeFileMakesEverySlotBlack) {
     for (const std::string& name : {std::string(""), kData + "/no-such-theme.ini"}) {
         store("[prefs]\nopens=0\ntheme=4\nmytheme=" + name + "\n");
         Program program(*Application::instance());
+        settle(program);
         PlanWindow& window = program.planWindow();
         for (Color c : window.style().colors())
             EXPECT_EQ(c, 0) << name;
@@ -70,6 +74,7 @@ TEST_F(Themes, MissingThemeFileMakesEverySlotBlack) {
 TEST_F(Themes, EveryChangedSlotNotifiesOnceAndTheSameFileTwiceNotAtAll) {
     store("[prefs]\nopens=0\ntheme=1\n");
     Program program(*Application::instance());
+    settle(program);
     PlanWindow& window = program.planWindow();
     int notes = 0;
     auto panelAndAlert = window.style().onChange;

@@ -20,6 +20,7 @@ bool noticeShowing(Program& program) {
 TEST_F(Update, OneNoticeLeftAsItIsAndBackAfterClosing) {
     versionBody = "9";
     Program program(*Application::instance());
+    settle(program);
     ASSERT_TRUE(noticeShowing(program));
     UpdateNotice* first = program.updateNotice();
     EXPECT_EQ(first->windowTitle(), "Mirvel");
@@ -29,6 +30,7 @@ TEST_F(Update, OneNoticeLeftAsItIsAndBackAfterClosing) {
               "Es gibt eine neuere Version von diesem Programm.");
 
     program.planWindow().items().refresh->trigger();
+    settle(program);
     EXPECT_EQ(program.updateNotice(), first);
 
     const bool endedBefore = Application::instance()->isTerminated();
@@ -36,6 +38,7 @@ TEST_F(Update, OneNoticeLeftAsItIsAndBackAfterClosing) {
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(Application::instance()->isTerminated(), endedBefore) << "closing ends nothing";
     program.planWindow().items().refresh->trigger();
+    settle(program);
     EXPECT_EQ(program.updateNotice(), first);
     EXPECT_TRUE(first->isVisible());
 }
@@ -44,6 +47,7 @@ TEST_F(Update, SwitchedOffShowsNothing) {
     versionBody = "9";
     store("[prefs]\nopens=0\nUpdate=0\n");
     Program program(*Application::instance());
+    settle(program);
     EXPECT_FALSE(noticeShowing(program));
 }
 
@@ -53,12 +57,13 @@ TEST_F(Update, ButtonsOpenTheDownloadPageOrJustHide) {
     test::UrlSink sink;
     QDesktopServices::setUrlHandler("http", &sink, "open");
     Program program(*Application::instance());
+    settle(program);
     ASSERT_TRUE(noticeShowing(program));
     program.updateNotice()->dismissButton->click();
     EXPECT_FALSE(program.updateNotice()->isVisible());
     EXPECT_TRUE(sink.opened.isEmpty());
 
-    program.refresher().refreshPlan();
+    refreshWhole(program);
     program.updateNotice()->downloadButton->click();
     EXPECT_FALSE(program.updateNotice()->isVisible());
     EXPECT_EQ(sink.opened, QList<QUrl>{QUrl("http://127.0.0.1:9/mirvel/")});
@@ -68,12 +73,13 @@ TEST_F(Update, ButtonsOpenTheDownloadPageOrJustHide) {
 TEST_F(Update, KeinBedarfKeepsTheNoticeAwayForTheRestOfTheRun) {
     versionBody = "9";
     Program program(*Application::instance());
+    settle(program);
     ASSERT_TRUE(noticeShowing(program));
     EXPECT_TRUE(program.updateNotice()->testAttribute(Qt::WA_ShowWithoutActivating))
         << "it takes no keys from the window the user types in";
     program.updateNotice()->dismissButton->click();
-    program.refresher().refreshPlan();
-    program.refresher().refreshPlan();
+    refreshWhole(program);
+    refreshWhole(program);
     EXPECT_FALSE(noticeShowing(program));
 }
 
@@ -84,6 +90,7 @@ TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
         versionBody = "9";
         versionStatus = status;
         Program program(*Application::instance());
+        settle(program);
         EXPECT_FALSE(noticeShowing(program));
         EXPECT_NE(program.refresher().plan().find("Mathematik"), std::string::npos);
         EXPECT_TRUE(boxes.empty());
@@ -91,6 +98,7 @@ TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
     test::ScopedEnv unreachable("MIRVEL_VERSION_URL", "http://127.0.0.1:1/version.txt");
     std::filesystem::remove_all(dir / "cache");
     Program program(*Application::instance());
+    settle(program);
     EXPECT_FALSE(noticeShowing(program));
     EXPECT_NE(program.refresher().plan().find("Mathematik"), std::string::npos);
 }
@@ -99,6 +107,7 @@ TEST_F(Update, RefreshErrorSkipsTheCheckOfThatTick) {
     versionBody = "9";
     store("[prefs]\nopens=0\n[save]\nauto=" + (dir / "missing" / "p.html").string() + "\n");
     Program program(*Application::instance());
+    settle(program);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(noticeShowing(program));
 }

@@ -82,7 +82,8 @@ int printPlan(const PrintRequest& request, const PrintEnvironment& environment, 
         plan = std::move(*cached);
         cached.reset();
     } else {
-        FetchResult fetched = environment.fetch(planRequest(service, access), FetchLimits{});
+        FetchResult fetched =
+            environment.fetch(planRequest(service, access), FetchLimits{}, FetchScope{});
         if (!fetched.ok()) {
             err = "Der Plan konnte nicht abgerufen werden: " + failureReason(fetched) + ".\n";
             return 1;

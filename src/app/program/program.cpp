@@ -140,6 +140,8 @@ void Program::startUp() {
     refresher_.setAutoSavePath(autoSave);
     notices_.setMode(notifyModeOf(config.readInt(Key::F5)));
 
+    // The first refresh ends after start-up; it is never announced.
+    firstRefreshPending_ = true;
     if (refresher_.showKeptPlan())
         refreshOnceTheKeptPlanShows();
     else
@@ -147,10 +149,8 @@ void Program::startUp() {
 }
 
 void Program::refreshOnceTheKeptPlanShows() {
-    // The first fetch holds the program up until it returns; the kept plan
-    // is on the screen before that. A view that does not get ready holds
-    // the first refresh up for a moment only.
-    firstRefreshPending_ = true;
+    // The kept plan is on the screen before the first fetch starts. A view
+    // that does not get ready holds the first refresh up for a moment only.
     auto start = [this] {
         if (firstRefreshPending_ && !std::exchange(firstRefreshAsked_, true))
             refresher_.refreshPlan();

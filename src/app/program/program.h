@@ -34,6 +34,11 @@ public:
 
     // The windows are made: refreshes are told from now on.
     void finishStartup();
+    // The first refresh is still to come, or a refresh or an update check
+    // is under way.
+    bool busy() const {
+        return firstRefreshPending_ || refresher_.refreshing() || updateChecker_.checking();
+    }
 
 private:
     void connectParts();

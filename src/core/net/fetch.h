@@ -81,10 +81,12 @@ std::string fetchUrl(std::string url, const FetchLimits& limits = {});
 
 // What the refresh and the update check fetch with: fetchPage, or in tests a
 // stand-in that answers without a server.
-using FetchFunction = std::function<FetchResult(const std::string& url, const FetchLimits& limits)>;
+using FetchFunction = std::function<FetchResult(const std::string& url, const FetchLimits& limits,
+                                                const FetchScope& scope)>;
 // fetchPage as such a function.
-inline FetchResult fetchFromNetwork(const std::string& url, const FetchLimits& limits) {
-    return fetchPage(url, limits);
+inline FetchResult fetchFromNetwork(const std::string& url, const FetchLimits& limits,
+                                    const FetchScope& scope) {
+    return fetchPage(url, limits, scope);
 }
 
 } // namespace mirvel

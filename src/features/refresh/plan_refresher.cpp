@@ -17,8 +17,8 @@
 namespace mirvel {
 
 PlanRefresher::PlanRefresher(FetchFunction fetch, QObject* parent)
-    : QObject(parent), fetch_(std::move(fetch)), timer_(new Timer(120000, true, this)),
-      clock_([] { return std::time(nullptr); }) {
+    : QObject(parent), timer_(new Timer(120000, true, this)),
+      clock_([] { return std::time(nullptr); }), fetch_(std::move(fetch)) {
     connect(timer_, &Timer::fired, this, &PlanRefresher::refreshPlan);
 }
 
@@ -95,15 +95,17 @@ void PlanRefresher::keptPlanShown() {
 }
 
 void PlanRefresher::refreshPlan() {
-    // One refresh at a time: one asked for while the plans are compared
-    // follows it.
-    if (comparing_) {
-        refreshAgain_ = true;
+    const AccessValues access = readAccessValues();
+    const std::string owner = planOwner(access);
+    // One refresh at a time. One asked for while the plan is on its way is
+    // answered by that fetch, unless the access values changed since it
+    // began; one asked for while the plans are compared follows it.
+    if (fetch_.running() || comparing_) {
+        if (comparing_ || owner != fetchingFor_)
+            refreshAgain_ = true;
         return;
     }
-    const AccessValues access = readAccessValues();
     const std::string service = deploymentSetting(Deployment::PlanService);
-    const std::string owner = planOwner(access);
     // The access values changed: the plan before is another's.
     if (!planOwner_.empty() && planOwner_ != owner) {
         plan_.clear();
@@ -113,20 +115,33 @@ void PlanRefresher::refreshPlan() {
         dated_.clear();
         ++datedReading_;
     }
+    fetchingFor_ = owner;
+    fetch_.start(planRequest(service, access), limits_,
+                 [this, masked = maskedPlanRequest(service, access)](FetchResult fetched) {
+                     planFetched(std::move(fetched), masked);
+                 });
+}
 
-    FetchResult fetched = fetch_(planRequest(service, access), limits_);
-
+void PlanRefresher::planFetched(FetchResult fetched, const std::string& maskedRequest) {
+    // The access values changed while the plan was on its way: it is
+    // another's, and theirs is fetched instead.
+    if (planOwner(readAccessValues()) != fetchingFor_) {
+        refreshAgain_ = false;
+        refreshPlan();
+        return;
+    }
     if (diagnostics_.request)
-        emit diagnostic(fromBytes(maskedPlanRequest(service, access)));
+        emit diagnostic(fromBytes(maskedRequest));
     if (diagnostics_.pages)
         emit diagnostic(fromBytes(fetched.text));
     if (!fetched.ok()) {
         failRefresh(failureReason(fetched));
+        refreshAgainIfAsked();
         return;
     }
     // The declaration stands in the page's head, which the cut drops.
     const Charset charset = declaredCharset(fetched.contentType, fetched.text);
-    NewPlan plan{std::move(fetched.text), owner, charset, fetched.localPeer};
+    NewPlan plan{std::move(fetched.text), fetchingFor_, charset, fetched.localPeer};
     fetched.text = std::string();
     // The new plan takes the place of the old one only once it is whole.
     toPlanDocument(plan.document);
@@ -135,6 +150,7 @@ void PlanRefresher::refreshPlan() {
     // plan made to hold the reader up costs its rows, never the window.
     if (plan_.empty() || plan.document == plan_) {
         showNewPlan(std::move(plan), {});
+        refreshAgainIfAsked();
         return;
     }
     comparing_ = true;
@@ -148,14 +164,20 @@ void PlanRefresher::refreshPlan() {
             this,
             [this, work] {
                 comparing_ = false;
-                showNewPlan(std::move(work->first), work->second);
-                // A refresh asked for meanwhile follows: the access values
-                // may have changed.
-                if (std::exchange(refreshAgain_, false))
-                    refreshPlan();
+                if (work->first.owner == planOwner(readAccessValues()))
+                    showNewPlan(std::move(work->first), work->second);
+                else
+                    refreshAgain_ = true;
+                refreshAgainIfAsked();
             },
             Qt::QueuedConnection);
     });
+}
+
+void PlanRefresher::refreshAgainIfAsked() {
+    // The access values may have changed meanwhile.
+    if (std::exchange(refreshAgain_, false))
+        refreshPlan();
 }
 
 void PlanRefresher::showNewPlan(NewPlan plan, const PlanChanges& changes) {

@@ -5,6 +5,7 @@
 #include "core/plan_request.h"
 #include "core/refresh_status.h"
 #include "net/fetch.h"
+#include "platform/background_fetch.h"
 
 #include <QObject>
 #include <QString>
@@ -78,11 +79,15 @@ public:
 
     // One refresh, on request or by the timer. A plan of other access values
     // than those in force now is no plan any more: never shown, compared or
-    // saved as the current one. What follows a fetch happens
-    // at once, unless the plan changed: then once the plans are compared
-    // (comparing() until then), in the same order. A refresh asked for
-    // meanwhile runs after it.
+    // saved as the current one. The fetch runs off the window's thread; what
+    // follows it happens when it ends, unless the plan changed: then once the
+    // plans are compared, in the same order. A refresh asked for while the
+    // plan is on its way is that fetch, unless the access values changed; one
+    // asked for while the plans are compared runs after it.
     void refreshPlan();
+    // From the request to the end of what follows the fetch.
+    bool refreshing() const { return fetch_.running() || comparing_; }
+    // The plan came and differs: it is compared with the one before.
     bool comparing() const { return comparing_; }
 
 signals:
@@ -119,12 +124,13 @@ private:
         bool localPeer;
     };
     void showNewPlan(NewPlan plan, const PlanChanges& changes);
+    void planFetched(FetchResult fetched, const std::string& maskedRequest);
+    void refreshAgainIfAsked();
     void failRefresh(const std::string& reason);
     // Reads the plan's dated rows off the window's thread, for the tooltip.
     void readDatedSubstitutions();
     std::string toolTip() const;
 
-    FetchFunction fetch_;
     FetchLimits limits_;
     RefreshDiagnostics diagnostics_;
     Timer* timer_;
@@ -148,6 +154,10 @@ private:
     bool refreshAgain_ = false;
     std::atomic<bool> ending_ = false;
     QThreadPool comparer_;
+    // Whose plan the fetch under way brings.
+    std::string fetchingFor_;
+    // Gone first: what a fetch says on its way back needs the rest.
+    BackgroundFetch fetch_;
 };
 
 } // namespace mirvel

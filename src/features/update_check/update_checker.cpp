@@ -10,16 +10,18 @@ UpdateChecker::UpdateChecker(FetchFunction fetch, QObject* parent)
     : QObject(parent), fetch_(std::move(fetch)) {}
 
 void UpdateChecker::check() {
-    try {
-        const std::string body =
-            fetch_(deploymentSetting(Deployment::VersionUrl), kVersionFileLimits).text;
-        if (!namesNewerRelease(body))
-            return;
-        if (ConfigFile().readInt(Key::Update) == 0)
-            return;
-        emit newerReleaseFound();
-    } catch (...) {
-    }
+    // A check under way answers this one too.
+    fetch_.start(deploymentSetting(Deployment::VersionUrl), kVersionFileLimits,
+                 [this](FetchResult fetched) {
+                     try {
+                         if (!namesNewerRelease(fetched.text))
+                             return;
+                         if (ConfigFile().readInt(Key::Update) == 0)
+                             return;
+                         emit newerReleaseFound();
+                     } catch (...) {
+                     }
+                 });
 }
 
 } // namespace mirvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/fetch.h"
+#include "platform/background_fetch.h"
 
 #include <QObject>
 
@@ -14,13 +15,15 @@ class UpdateChecker : public QObject {
 public:
     explicit UpdateChecker(FetchFunction fetch, QObject* parent = nullptr);
 
+    // Asks for the version file; what it says comes when the answer does.
     void check();
+    bool checking() const { return fetch_.running(); }
 
 signals:
     void newerReleaseFound();
 
 private:
-    FetchFunction fetch_;
+    BackgroundFetch fetch_;
 };
 
 } // namespace mirvel
