@@ -478,4 +478,27 @@ check "and the window goes down into it" wait_for 100 sunk
 point_at_icon
 check "pointing at the icon brings it up" wait_for 100 window_visible
 
+# --- a vertical panel at the left edge: the window rises beside it, clear
+# of the icon, and moving away to the right lets it sink
+xdotool mousemove 700 300
+wait_for 100 sunk
+kill "$tray_pid"
+wait_for 50 eval '! tray_panel'
+tray_edge=left start_tray
+check "a panel at the left edge takes the icon" wait_for 200 icon_in_tray
+# Up beside the panel: resting on the pointer's row, left of the screen's
+# middle and right of the icon.
+beside_left_panel() {
+    local left top height
+    left=$(win_info "$(main_window)" | awk '/Absolute upper-left X:/ {print $4}')
+    top=$(window_top) height=$(window_height)
+    [ -n "$left" ] && [ -n "$top" ] && [ "$left" -gt "$ix" ] && [ "$left" -lt 640 ] &&
+        { [ "$((top + height))" = "$iy" ] || [ "$top" = "$((iy + 1))" ]; }
+}
+point_at_icon
+check "beside a panel at the left the window rises next to it" wait_for 100 beside_left_panel
+import -window root "$artifacts/left-panel.png" 2>/dev/null
+xdotool mousemove 1000 300
+check "moving away from the panel lets it sink" wait_for 100 sunk
+
 checks_done e2e

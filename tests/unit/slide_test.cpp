@@ -157,5 +157,52 @@ const TopWatchCase kTopWatchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, TopWatch, testing::ValuesIn(kTopWatchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SlideSide, ATrayInTheLeftHalfHasTheWindowBesideIt) {
+    EXPECT_EQ(slideSideFor(1268, 0, 1280), SlideSide::Right);
+    EXPECT_EQ(slideSideFor(12, 0, 1280), SlideSide::Left);
+    EXPECT_EQ(slideSideFor(1292, 1280, 1920), SlideSide::Left) << "a second screen to the right";
+    EXPECT_EQ(slideSideFor(640, 0, 1280), SlideSide::Right);
+}
+
+struct SideWatchCase {
+    const char* name;
+    SlideEdge edge;
+    int px, py, top;
+    bool left, returned;
+};
+
+void PrintTo(const SideWatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SideWatch : public testing::TestWithParam<SideWatchCase> {};
+
+// Beside a vertical panel 24 wide at the left: the window at left 24, 434
+// wide (its last column 457), 610 high.
+TEST_P(SideWatch, LeavingIsMovingAwayFromThePanel) {
+    const auto& c = GetParam();
+    const int anchor = c.edge == SlideEdge::Bottom ? 788 : 12;
+    EXPECT_EQ(pointerLeft(c.edge, SlideSide::Left, c.px, c.py, 24, c.top, 434, 610, anchor),
+              c.left);
+    EXPECT_EQ(pointerReturned(c.edge, SlideSide::Left, c.px, c.py, 24, c.top, 434, 610, anchor),
+              c.returned);
+}
+
+const SideWatchCase kSideWatchCases[] = {
+    {"up_pointer_inside", SlideEdge::Bottom, 200, 500, 178, false, false},
+    {"up_pointer_in_the_panel", SlideEdge::Bottom, 10, 500, 178, false, false},
+    {"up_pointer_right_of_the_window", SlideEdge::Bottom, 500, 500, 178, true, false},
+    {"up_pointer_above", SlideEdge::Bottom, 200, 100, 178, true, false},
+    {"on_last_column_is_neither", SlideEdge::Bottom, 457, 500, 178, false, false},
+    {"one_past_the_last_column_leaves", SlideEdge::Bottom, 458, 500, 178, true, false},
+    {"low_pointer_back_inside_returns", SlideEdge::Bottom, 200, 600, 500, false, true},
+    {"down_pointer_in_the_panel", SlideEdge::Top, 10, 300, 13, false, false},
+    {"down_pointer_right_of_the_window", SlideEdge::Top, 500, 300, 13, true, false},
+    {"down_pointer_below", SlideEdge::Top, 200, 700, 13, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SideWatch, testing::ValuesIn(kSideWatchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace mirvel

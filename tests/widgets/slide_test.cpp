@@ -234,6 +234,27 @@ TEST_F(Slide, PointerWatchLetsTheWindowSinkAndComeBack) {
     EXPECT_FALSE(window->slideOutTimer().isEnabled());
 }
 
+// A vertical panel at the left edge: the window rises beside the pointer's
+// column, the pointer on the panel keeps it up, moving away to the right
+// lets it sink.
+TEST_F(Slide, BesideATrayAtTheLeftMovingIntoThePanelIsNotLeaving) {
+    const int anchor = screen.bottom() - 12;
+    pointAt(screen.left() + 12, anchor);
+    window->pointerAtTray();
+    EXPECT_EQ(window->slideSide(), SlideSide::Left);
+    EXPECT_GT(window->x(), screen.left() + 12) << "clear of the pointer on the icon";
+    EXPECT_LT(window->x(), screen.center().x());
+    run(window->slideInTimer(), &PlanWindow::stepSlideIn);
+    EXPECT_EQ(window->y() + window->height(), anchor);
+
+    pointAt(screen.left() + 2, anchor - 300);
+    window->watchPointer();
+    EXPECT_FALSE(window->slideOutTimer().isEnabled()) << "in the panel: still there";
+    pointAt(window->x() + window->width() + 20, anchor - 300);
+    window->watchPointer();
+    EXPECT_TRUE(window->slideOutTimer().isEnabled());
+}
+
 TEST_F(Slide, AfterAusblendenThePointerOnTheWindowDoesNotStopTheSlide) {
     pointAt(screen.right() - 10, screen.bottom() - 12);
     window->pointerAtTray();

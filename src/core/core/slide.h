@@ -78,4 +78,32 @@ constexpr bool pointerReturned(SlideEdge edge, std::int32_t px, std::int32_t py,
                                      : pointerReturned(px, -py, left, 1 - top - height, -anchorY);
 }
 
+// Where the window stands across the screen: at its right edge, or beside
+// a tray in the screen's left half (a vertical panel at the left edge, or a
+// tray at the left end of a panel). Beside a left tray, moving left, into
+// the panel, is not leaving; moving away to the right, past the window, is.
+// The pointer watch mirrors about the window's middle column.
+enum class SlideSide { Right, Left };
+
+constexpr SlideSide slideSideFor(std::int32_t anchorX, std::int32_t screenLeft,
+                                 std::int32_t screenWidth) {
+    return anchorX - screenLeft < screenWidth / 2 ? SlideSide::Left : SlideSide::Right;
+}
+
+constexpr bool pointerLeft(SlideEdge edge, SlideSide side, std::int32_t px, std::int32_t py,
+                           std::int32_t left, std::int32_t top, std::int32_t width,
+                           std::int32_t height, std::int32_t anchorY) {
+    return side == SlideSide::Right
+               ? pointerLeft(edge, px, py, left, top, height, anchorY)
+               : pointerLeft(edge, -px, py, 1 - left - width, top, height, anchorY);
+}
+
+constexpr bool pointerReturned(SlideEdge edge, SlideSide side, std::int32_t px, std::int32_t py,
+                               std::int32_t left, std::int32_t top, std::int32_t width,
+                               std::int32_t height, std::int32_t anchorY) {
+    return side == SlideSide::Right
+               ? pointerReturned(edge, px, py, left, top, height, anchorY)
+               : pointerReturned(edge, -px, py, 1 - left - width, top, height, anchorY);
+}
+
 } // namespace mirvel

@@ -93,6 +93,8 @@ public:
     std::int32_t anchorY() const { return anchorY_; }
     // Up out of a tray at the bottom, or down out of one at the top.
     SlideEdge slideEdge() const { return edge_; }
+    // At the screen's right edge, or beside a tray at the left.
+    SlideSide slideSide() const { return side_; }
 
     // The desktop session ends: closing then asks for nothing.
     void endWithSession() { sessionEnding_ = true; }
@@ -141,6 +143,7 @@ private:
     std::int32_t shown_ = 0;
     std::int32_t anchorY_ = 0;
     SlideEdge edge_ = SlideEdge::Bottom;
+    SlideSide side_ = SlideSide::Right;
     // The bytes handed to the view, kept so that their memory is reused.
     std::string viewBytes_;
     bool sessionEnding_ = false;

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace mirvel {
 
@@ -41,13 +42,13 @@ void PlanWindow::showOnRequest() {
         riseFrom(icon.center());
         return;
     }
-    // A host that tells nothing of the icon's place: from the bottom of
-    // the screen the pointer is on.
+    // A host that tells nothing of the icon's place: from the bottom right
+    // corner of the screen the pointer is on.
     const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        riseFrom({screen->geometry().center().x(), screen->geometry().bottom()});
+        riseFrom(screen->geometry().bottomRight());
 }
 
 void PlanWindow::riseFrom(QPoint at) {
@@ -65,9 +66,18 @@ void PlanWindow::riseFrom(QPoint at) {
     if (screen) {
         const QRect area = screen->geometry();
         edge_ = slideEdgeFor(anchorY_, area.top(), area.height());
-        // At the right edge of the screen that holds the tray, which need
-        // not be the primary one.
-        left = area.x() + area.width() - width();
+        side_ = slideSideFor(at.x(), area.left(), area.width());
+        // On the screen that holds the tray, which need not be the primary
+        // one: at its right edge, or beside a tray at the left, clear of
+        // the icon and of the panel's strut where the desktop tells it.
+        if (side_ == SlideSide::Right) {
+            left = area.x() + area.width() - width();
+        } else {
+            const QRect icon = trayIcon_->geometry();
+            const int clear = icon.isEmpty() ? at.x() + 1 : icon.right() + 1;
+            left = std::min(std::max(screen->availableGeometry().left(), clear),
+                            area.x() + area.width() - width());
+        }
     }
     move(left, windowTopFor(edge_, anchorY_, 0, height()));
     show();
@@ -85,6 +95,7 @@ void PlanWindow::showRisen() {
     shown_ = height();
     anchorY_ = y() + height();
     edge_ = SlideEdge::Bottom;
+    side_ = SlideSide::Right;
     withoutTray_ = true;
     show();
     slideIn_->setEnabled(false);
@@ -140,12 +151,12 @@ void PlanWindow::watchPointer() {
             return;
         heldUntilPointedAt_ = false;
     }
-    if (pointerLeft(edge_, p.x(), p.y(), x(), y(), height(), anchorY_)) {
+    if (pointerLeft(edge_, side_, p.x(), p.y(), x(), y(), width(), height(), anchorY_)) {
         slideIn_->setEnabled(false);
         slideOut_->setEnabled(true);
     }
     p = QCursor::pos();
-    if (pointerReturned(edge_, p.x(), p.y(), x(), y(), height(), anchorY_)) {
+    if (pointerReturned(edge_, side_, p.x(), p.y(), x(), y(), width(), height(), anchorY_)) {
         slideOut_->setEnabled(false);
         slideIn_->setEnabled(true);
     }
