@@ -1,7 +1,7 @@
 // The light view with a plan of 40,000 rows (about 4 MB): the time from
 // handing it over to the plan on the screen, the longest the window's event
 // loop stood still meanwhile and while the next plan replaced it (goal: no
-// stall over 100 ms), the first paint, and the memory while it is shown.
+// stall over 100 ms), the longest paint, and the memory while it is shown.
 
 #include "bench_util.h"
 #include "platform/light_view.h"
@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -94,10 +97,20 @@ int main(int argc, char** argv) {
     plan += "</table>";
     const Shown big = showAndWatch(view, plan);
     const long shownKb = residentKb();
-    QElapsedTimer paint;
-    paint.start();
-    view.repaint();
-    const double paintMs = paint.nsecsElapsed() / 1e6;
+    // The longest of a few paints of the whole window at the plan's top,
+    // middle and end (a grab paints every child, shown or not).
+    double paintMs = 0;
+    QScrollBar* scroll = view.findChild<QScrollArea*>()->verticalScrollBar();
+    for (int at : {0, scroll->maximum() / 2, scroll->maximum()}) {
+        scroll->setValue(at);
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer paint;
+            paint.start();
+            (void)view.grab();
+            paintMs = std::max(paintMs, paint.nsecsElapsed() / 1e6);
+        }
+    }
+    scroll->setValue(0);
     // Laid out again (the window resized; an image came): the peak over the
     // layout alone. The plan is the only process's: a layout again needs no
     // parse check in a child.
@@ -116,7 +129,7 @@ int main(int argc, char** argv) {
     const Shown next = showAndWatch(view, small);
 
     std::printf("4 MB plan (%.1f MB, 40000 rows): shown after %.1f s, longest stall %.0f ms, "
-                "first paint %.1f ms, memory while shown +%.0f MB, stall while the next plan "
+                "longest paint %.1f ms, memory while shown +%.0f MB, stall while the next plan "
                 "replaced it %.0f ms\n",
                 plan.size() / 1048576.0, big.ms / 1000, big.longestStallMs, paintMs,
                 (shownKb - before) / 1024.0, next.longestStallMs);
@@ -128,8 +141,8 @@ int main(int argc, char** argv) {
     summaryRow("4 MB plan: longest stall while the next plan replaces it",
                cell("%.0f ms", next.longestStallMs), "—", "—", "≤ 100 ms",
                next.longestStallMs <= 100);
-    summaryRow("4 MB plan: a paint of the window", cell("%.1f ms", paintMs), "—", "—", "≤ 100 ms",
-               paintMs <= 100);
+    summaryRow("4 MB plan: the longest paint of the window", cell("%.1f ms", paintMs), "—", "—",
+               "≤ 50 ms", paintMs <= 50);
     summaryRow("4 MB plan: memory while shown", cell("+%.0f MB", (shownKb - before) / 1024.0), "—",
                "—", "", true);
     summaryRow("4 MB plan: peak while laid out again", cell("+%.0f MB", relayoutPeakMb),

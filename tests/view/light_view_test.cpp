@@ -2,12 +2,15 @@
 // and copying, the cursor over links, images, and big plans laid out off
 // the window's thread.
 #include "platform/light_view.h"
+#include "platform/page_layout.h"
 #include "support/raw_server.h"
 #include "view/recording_server.h"
 #include "view/view_probe.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -321,6 +324,41 @@ TEST(LightView, ABigPlanIsLaidOutWhileTheWindowRuns) {
     ASSERT_TRUE(shown(view));
     EXPECT_TRUE(served) << "the window waited for the layout";
     EXPECT_GT(view.layout()->size.height(), 10000 * 10);
+}
+
+// Only the cells that meet a paint are drawn: painted in strips, a table of
+// cells of many heights, spans and colours looks as it does painted whole.
+TEST(LightView, APaintInStripsLooksAsThePaintOfTheWhole) {
+    std::string plan = "<table border=1 style=\"background: #eef\">";
+    for (int row = 0; row < 60; ++row) {
+        plan += "<tr>";
+        if (row % 7 == 0)
+            plan += "<td rowspan=3 style=\"background: #fc8\">Gruppe " + std::to_string(row) +
+                    "<br>zweite Zeile<br>dritte</td>";
+        else if (row % 7 > 2)
+            plan += "<td>" + std::to_string(row) + "</td>";
+        plan += "<td>Mathematik</td><td style=\"padding: " + std::to_string(row % 9) +
+                "px\"><b>Huber</b> " + std::string(std::size_t(row % 4) * 12, 'x') +
+                "</td><td style=\"border-bottom: 3px solid red\">E12</td></tr>";
+    }
+    plan += "</table><p>Ende</p>";
+    const auto layout = layOutPage({plan, plan.size(), "", nullptr}, 434, 400, 0);
+    ASSERT_TRUE(layout);
+    const QSize size = layout->size;
+    ASSERT_GT(size.height(), 1000);
+    QImage whole(size, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        layout->container->paint(*layout->document, painter, whole.rect());
+    }
+    QImage strips(size, QImage::Format_RGB32);
+    strips.fill(Qt::white);
+    for (int top = 0; top < size.height(); top += 37) {
+        QPainter painter(&strips);
+        layout->container->paint(*layout->document, painter, QRect(0, top, size.width(), 37));
+    }
+    EXPECT_EQ(strips, whole);
 }
 
 } // namespace

@@ -10,9 +10,12 @@
 #include <QPainterPath>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
+#include <litehtml/el_table.h>
 #include <litehtml/el_td.h>
 #include <mutex>
 #include <strings.h>
+#include <vector>
 
 namespace mirvel {
 
@@ -123,6 +126,79 @@ public:
     }
 };
 
+// A table that draws only the cells that meet the paint. The engine walks
+// every cell of a table at each paint, and a plan of 40,000 rows would cost
+// far more than the few rows on the screen. A cell is as high as its
+// content, so nothing of it lies above or below its box. The walk starts at
+// the first row whose cells, or those of a row above spanning down, reach
+// the paint, and ends at the first row that starts below it. What is
+// positioned inside a cell is drawn as before.
+class ClippedTable : public litehtml::el_table {
+public:
+    using litehtml::el_table::el_table;
+    int render(int x, int y, int maxWidth, bool secondPass = false) override {
+        reach_.clear();
+        return litehtml::el_table::render(x, y, maxWidth, secondPass);
+    }
+    void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
+                       litehtml::draw_flag flag, int zindex) override {
+        if (!clip || flag == litehtml::draw_positioned || !m_grid ||
+            (m_display != litehtml::display_table && m_display != litehtml::display_inline_table)) {
+            litehtml::el_table::draw_children(hdc, x, y, clip, flag, zindex);
+            return;
+        }
+        const int left = m_pos.x + x;
+        const int top = m_pos.y + y;
+        if (reach_.size() != std::size_t(m_grid->rows_count()))
+            measureReach();
+        const auto first = std::lower_bound(reach_.begin(), reach_.end(), clip->top() - top);
+        for (int row = int(first - reach_.begin()); row < m_grid->rows_count(); ++row) {
+            if (flag == litehtml::draw_block)
+                m_grid->row(row).el_row->draw_background(hdc, left, top, clip);
+            bool startsBelow = false;
+            for (int col = 0; col < m_grid->cols_count(); ++col) {
+                const litehtml::element::ptr& cell = m_grid->cell(col, row)->el;
+                if (!cell)
+                    continue;
+                const Extent extent = extentOf(*cell);
+                startsBelow = top + extent.top > clip->bottom();
+                if (top + extent.bottom < clip->top() || startsBelow)
+                    continue;
+                if (flag == litehtml::draw_block)
+                    cell->draw(hdc, left, top, clip);
+                cell->draw_children(hdc, left, top, clip, flag, zindex);
+            }
+            if (startsBelow)
+                return;
+        }
+    }
+
+private:
+    struct Extent {
+        int top;
+        int bottom;
+    };
+    // A cell's border box, up and down, from the table's top.
+    static Extent extentOf(litehtml::element& cell) {
+        const litehtml::position& box = cell.get_position();
+        return {box.top() - cell.padding_top() - cell.border_top(),
+                box.bottom() + cell.padding_bottom() + cell.border_bottom()};
+    }
+    void measureReach() {
+        reach_.assign(std::size_t(m_grid->rows_count()), 0);
+        int reach = std::numeric_limits<int>::min();
+        for (int row = 0; row < m_grid->rows_count(); ++row) {
+            for (int col = 0; col < m_grid->cols_count(); ++col)
+                if (const litehtml::element::ptr& cell = m_grid->cell(col, row)->el)
+                    reach = std::max(reach, extentOf(*cell).bottom);
+            reach_[std::size_t(row)] = reach;
+        }
+    }
+
+    // For each row, the lowest any cell of it or of a row above reaches.
+    std::vector<int> reach_;
+};
+
 } // namespace
 
 std::shared_ptr<litehtml::element>
@@ -130,6 +206,8 @@ PageContainer::create_element(const litehtml::tchar_t* tag, const litehtml::stri
                               const std::shared_ptr<litehtml::document>& document) {
     if (::strcasecmp(tag, "td") == 0 || ::strcasecmp(tag, "th") == 0)
         return std::make_shared<BoundedCell>(document);
+    if (::strcasecmp(tag, "table") == 0)
+        return std::make_shared<ClippedTable>(document);
     return nullptr;
 }
 
