@@ -250,7 +250,7 @@ import -window root "$artifacts/alert.png" 2>/dev/null
 xdotool mousemove 300 300
 wait_for 100 eval '[ -z "$(alert_window)" ]'
 options_window() { xdotool search --onlyvisible --name '^Optionen$' 2>/dev/null | head -n1; }
-# From the bottom: "Programm beenden", "Programm mit Windows starten", "Optionen..."
+# From the bottom: "Programm beenden", "Mit der Anmeldung starten", "Optionen..."
 choose_from_tray_menu Up Up Up
 check "Optionen... opens the dialog" wait_for 50 eval '[ -n "$(options_window)" ]'
 import -window root "$artifacts/options.png" 2>/dev/null
@@ -261,6 +261,25 @@ xdotool key Return
 check "Enter saves and the next plan is the new class's" wait_for 100 grep -q 'Klasse 7b' "$work/plan.html"
 check "the class is stored" ini_has "class=7b"
 check "the program ends" end_program
+
+# --- the school's server set in the options alone, the program's own dead
+own_service=$MIRVEL_PLAN_SERVICE
+export MIRVEL_PLAN_SERVICE=http://127.0.0.1:1
+touch "$work/before-server"
+start_program
+wait_for 200 icon_in_tray
+choose_from_tray_menu Up Up Up
+check "Optionen... opens the dialog again" wait_for 50 eval '[ -n "$(options_window)" ]'
+xdotool windowfocus --sync "$(options_window)" 2>/dev/null
+# From the user name to the server: the seventh field in the tab order.
+xdotool key Tab Tab Tab Tab Tab Tab Tab ctrl+a
+xdotool type "${own_service#http://}"
+xdotool key Return
+check "the server is stored as an address" ini_has "server=$own_service"
+check "and the plan comes from there" wait_for 100 eval '[ "$work/plan.html" -nt "$work/before-server" ]'
+check "the program ends" end_program
+export MIRVEL_PLAN_SERVICE=$own_service
+sed -i '/^server=/d' "$ini"
 
 # --- the balloon tip: a desktop notification where a server runs, else our
 # own window near the icon; pointing at the icon removes it either way
@@ -328,6 +347,8 @@ kill "$service_pid"
 wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
 refresh_from_menu
 check "a failed refresh is told" wait_for 100 eval '[ -n "$(alert_window)" ]'
+check "and leaves one line on stderr" \
+    grep -q "^mirvel: Aktualisieren fehlgeschlagen: Server nicht erreichbar" "$work/mirvel.log"
 check "the auto-saved plan is kept" cmp -s "$work/plan.html" "$work/plan-before.html"
 check "the kept plan is kept" cmp -s "$work/cache/mirvel/plan.cache" "$work/cache-before"
 xdotool mousemove 300 300
@@ -379,7 +400,9 @@ import -window root "$artifacts/plan-changed.png" 2>/dev/null
 check "the saved plan is not marked" eval '! grep -q data-mirvel-new "$work/plan.html"'
 
 # --- one program: a second start hands over to the running one
-mirvel_processes() { pgrep -c -x mirvel; }
+# This session's programs: those this script started (others may run beside
+# it on the machine).
+mirvel_processes() { ps --ppid $$ -o stat=,comm= | awk '$1 !~ /Z/ && $2 == "mirvel"' | wc -l; }
 wait_for 50 sunk
 check "a second start hands over and ends" \
     eval 'timeout 10 "$build/mirvel" >/dev/null 2>&1 && [ "$(mirvel_processes)" -eq 1 ]'
@@ -407,6 +430,8 @@ check "--print tells each row's class and date, and the page's messages" \
     eval 'grep -q "\"class\": \"7b\", \"date\": \"[0-9]*-12-18\", \"period\": \"1\"" "$work/print.json" && grep -q "\"messages\": \[\"Stand: " "$work/print.json"'
 check "--print fits the terminal's width" eval '[ "$(COLUMNS=60 print_plan | LC_ALL=C.UTF-8 wc -L)" -le 60 ]'
 check "a usage error exits with 2" eval 'print_plan --format xml 2>/dev/null; [ $? -eq 2 ]'
+check "an unknown option starts nothing, says how to call and exits with 2" \
+    eval 'env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$build/mirvel" --bogus 2>"$work/usage.err"; [ $? -eq 2 ] && grep -q "^Aufruf: mirvel" "$work/usage.err"'
 kill "$service_pid"
 wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
 check "a failed fetch exits with 1 and says why" \

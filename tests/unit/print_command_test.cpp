@@ -43,7 +43,14 @@ TEST_P(CommandLineOf, Arguments) {
 const ArgumentsCase kArgumentsCases[] = {
     {"none", {}, Action::RunProgram},
     {"debug_stays_the_programs", {"-debug", "full"}, Action::RunProgram},
-    {"unknown_first_is_the_programs", {"--whatever"}, Action::RunProgram},
+    {"full_first_is_the_programs", {"full"}, Action::RunProgram},
+    {"show", {"--show"}, Action::RunProgram},
+    {"qt_options_are_qts", {"-platform", "xcb", "-session", "abc", "-reverse"}, Action::RunProgram},
+    {"unknown_option", {"--whatever"}, Action::UsageError},
+    {"unknown_short_option", {"-V"}, Action::UsageError},
+    {"debug_not_first", {"full", "-debug"}, Action::UsageError},
+    {"debug_in_capitals", {"-DEBUG"}, Action::UsageError},
+    {"unknown_after_show", {"--show", "--bogus"}, Action::UsageError},
     {"print_alone", {"--print"}, Action::Print},
     {"format_apart", {"--print", "--format", "json"}, Action::Print, PrintFormat::Json},
     {"format_joined",
@@ -63,7 +70,7 @@ const ArgumentsCase kArgumentsCases[] = {
     {"version", {"--version"}, Action::Version},
     {"unknown_format", {"--print", "--format", "xml"}, Action::UsageError},
     {"format_without_name", {"--print", "--format"}, Action::UsageError},
-    {"unknown_option", {"--print", "--verbose"}, Action::UsageError},
+    {"unknown_print_option", {"--print", "--verbose"}, Action::UsageError},
     {"offline_changes", {"--print", "--offline", "--changes"}, Action::UsageError},
 };
 

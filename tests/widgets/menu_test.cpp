@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -39,7 +40,7 @@ TEST_F(Menu, HoldsTheCommandsInOrder) {
     EXPECT_EQ(captions(&window.menu()),
               QStringList({"Ausblenden", "-", "Aktualisieren", "Automatisch aktualisieren", "-",
                            "Mirvel speichern unter...", "-", "Optionen...",
-                           "Programm mit Windows starten", "-", "Programm beenden"}));
+                           "Mit der Anmeldung starten", "-", "Programm beenden"}));
     EXPECT_EQ(captions(window.items().intervals),
               QStringList({"1 Stunde", "30 min", "15 min", "5 min", "1 min", "-", "Nie"}));
     EXPECT_TRUE(window.items().interval[1]->isChecked());
@@ -89,7 +90,7 @@ TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
     EXPECT_EQ(dialogs[0].filter, "HTML-Dateien (*.html *.htm)");
     EXPECT_EQ(dialogs[0].kind, FileDialog::Kind::Save);
     EXPECT_EQ(dialogs[0].fileName, "");
-    EXPECT_EQ(dialogs[0].initialPath, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(dialogs[0].initialPath, QDir::homePath()) << "not the program's system folder";
     EXPECT_EQ(readFileBytes(dir / "plan.html"), program.refresher().plan())
         << "suffix added, file replaced";
 
@@ -97,6 +98,24 @@ TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
     window.items().saveAs->trigger();
     EXPECT_EQ(dialogs[1].fileName.toStdString(), (dir / "plan.html").string());
     EXPECT_TRUE(boxes.empty());
+}
+
+// Desktops keep the window above every dialog: one that opens a dialog lets
+// the window sink first.
+TEST_F(Menu, ADialogFromTheMenuLetsTheWindowSink) {
+    Program program(*Application::instance());
+    settle(program);
+    PlanWindow& window = program.planWindow();
+    for (QAction* item : {window.items().saveAs, window.items().options}) {
+        window.pointerAtTray();
+        for (int i = 0; i < 1000 && window.slideInTimer().isEnabled(); ++i)
+            window.stepSlideIn();
+        ASSERT_GT(window.shownHeight(), 0);
+        item->trigger();
+        EXPECT_TRUE(window.slideOutTimer().isEnabled()) << item->text().toStdString();
+        for (int i = 0; i < 1000 && window.slideOutTimer().isEnabled(); ++i)
+            window.stepSlideOut();
+    }
 }
 
 TEST_F(Menu, SaveAsBeforeAnyPlanSaysSoAndWritesNothing) {

@@ -55,7 +55,8 @@ TEST_F(Options, ShowsTheDefaultsOfAnEmptyConfiguration) {
          {static_cast<QWidget*>(dialog.passwordEdit), static_cast<QWidget*>(dialog.classEdit),
           static_cast<QWidget*>(dialog.saveButton), static_cast<QWidget*>(dialog.themeList),
           static_cast<QWidget*>(dialog.notificationList),
-          static_cast<QWidget*>(dialog.autoSaveEdit), static_cast<QWidget*>(dialog.schoolEdit)}) {
+          static_cast<QWidget*>(dialog.autoSaveEdit), static_cast<QWidget*>(dialog.serverEdit),
+          static_cast<QWidget*>(dialog.schoolEdit)}) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(dialog.focusWidget(), next) << next->metaObject()->className();
     }
@@ -120,6 +121,51 @@ TEST_F(Options, SavingUnchangedValuesKeepsTheFilesCodePage) {
     settle(*program);
     EXPECT_EQ(stored("access", "user"), "M\xfcller");
     EXPECT_EQ(lastRequest("user"), before);
+}
+
+// The school's own service, typed as a host and port: stored as an address,
+// and the next plan comes from there, not from the program's own service.
+TEST_F(Options, TheServerTypedIsWhereThePlanComesFrom) {
+    OptionsDialog& dialog = open();
+    EXPECT_EQ(dialog.serverEdit->text(), "") << "the program's own service";
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
+    const std::string typed = service.url().substr(std::string("http://").size());
+    dialog.serverEdit->setText(QString::fromStdString(" " + typed + "/"));
+    const size_t before = requests.size();
+    dialog.save();
+    settle(*program);
+    EXPECT_EQ(stored("access", "server"), "http://" + typed);
+    EXPECT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(program->planWindow().statusLine(), "");
+    program->planWindow().items().options->trigger();
+    EXPECT_EQ(dialog.serverEdit->text().toStdString(), "http://" + typed);
+}
+
+// An address that is none is told, nothing is stored, and the dialog stays
+// with what was typed.
+TEST_F(Options, AServerThatIsNoAddressIsToldAndNothingIsStored) {
+    OptionsDialog& dialog = open("[access]\nclass=5a\n[prefs]\nopens=0\n");
+    dialog.classEdit->setText("7b");
+    dialog.serverEdit->setText("ftp://plan.schule.at");
+    dialog.saveButton->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(boxes[0].text.startsWith("\"ftp://plan.schule.at\" ist keine Serveradresse."))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.serverEdit->text(), "ftp://plan.schule.at");
+    EXPECT_EQ(stored("access", "class"), "5a");
+    EXPECT_FALSE(stored("access", "server"));
+}
+
+// A server in the file that is no address is as none: the program's own
+// service is asked.
+TEST_F(Options, AStoredServerThatIsNoAddressFallsBackToTheProgramsOwn) {
+    store("[access]\nserver=ftp://x y\n[prefs]\nopens=0\n");
+    Program program(*Application::instance());
+    settle(program);
+    EXPECT_FALSE(requests.empty());
+    EXPECT_EQ(program.planWindow().statusLine(), "");
 }
 
 TEST_F(Options, SchoolNumberIsWrittenOnlyInTheIntegerForm) {

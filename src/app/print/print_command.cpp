@@ -60,8 +60,8 @@ bool writeAll(std::FILE* file, const std::string& text) {
 int printPlan(const PrintRequest& request, const PrintEnvironment& environment, std::string& out,
               std::string& err) {
     // The kept plan is read only where it is printed or compared with.
-    const std::string service = deploymentSetting(Deployment::PlanService);
     const AccessValues access = readAccessValues();
+    const std::string service = planServiceOf(access);
     const std::string owner = planOwner(access);
     std::optional<CachedPlan> cached;
     bool damaged = false;
@@ -134,9 +134,13 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     case CommandLine::Action::Help:
         return writeAll(stdout, commandLineHelp(name)) ? 0 : 1;
     case CommandLine::Action::Version:
-        return writeAll(stdout, "Mirvel " + std::to_string(kOwnRelease) + "\n") ? 0 : 1;
+        return writeAll(stdout, "Mirvel " + std::to_string(kOwnRelease) +
+                                    " (Planansicht: " MIRVEL_VIEW_NAME ")\n")
+                   ? 0
+                   : 1;
     case CommandLine::Action::UsageError:
-        writeAll(stderr, name + ": " + line.error + ".\nMehr mit: " + name + " --help\n");
+        writeAll(stderr, name + ": " + line.error + ".\n" + commandLineUsage(name) +
+                             "Mehr mit: " + name + " --help\n");
         return 2;
     case CommandLine::Action::Print:
         break;

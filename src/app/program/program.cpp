@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -31,6 +32,11 @@ std::vector<std::string> bytesOf(const QStringList& arguments) {
     for (const QString& a : arguments)
         out.push_back(toBytes(a));
     return out;
+}
+
+void logRefreshFailure(const QString& reason) {
+    const std::string line = "mirvel: Aktualisieren fehlgeschlagen: " + toBytes(reason) + "\n";
+    std::fputs(line.c_str(), stderr);
 }
 
 } // namespace
@@ -58,6 +64,10 @@ void Program::connectParts() {
     connect(&refresher_, &PlanRefresher::fetchFailed, &notices_, &RefreshNotices::refreshFailed);
     connect(&refresher_, &PlanRefresher::planChanged, &notices_, &RefreshNotices::planChanged);
     connect(&refresher_, &PlanRefresher::failed, this, &showErrorMessage);
+    // A failed refresh leaves one line for the journal; no reason names an
+    // access value.
+    connect(&refresher_, &PlanRefresher::fetchFailed, this, &logRefreshFailure);
+    connect(&refresher_, &PlanRefresher::failed, this, &logRefreshFailure);
     connect(&refresher_, &PlanRefresher::refreshed, &updateChecker_, &UpdateChecker::check);
     connect(&refresher_, &PlanRefresher::refreshed, this, &Program::firstRefreshOver);
     connect(&refresher_, &PlanRefresher::failed, this, &Program::firstRefreshOver);

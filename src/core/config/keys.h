@@ -18,7 +18,7 @@ struct KeySpec {
     std::string_view emptyFallback;
 };
 
-enum class Key { School, User, Pwd, Class, Int, Opens, Theme, MyTheme, F5, Update, Auto };
+enum class Key { School, User, Pwd, Class, Int, Opens, Theme, MyTheme, F5, Update, Auto, Server };
 
 inline constexpr KeySpec kKeyTable[] = {
     {"access", "school", KeyKind::Text, -1, "401046"},
@@ -32,6 +32,8 @@ inline constexpr KeySpec kKeyTable[] = {
     {"prefs", "F5", KeyKind::Integer, 0, ""},
     {"prefs", "Update", KeyKind::Integer, -1, ""},
     {"save", "auto", KeyKind::Text, 0, ""},
+    // The plan service's address; empty: the deployment's own.
+    {"access", "server", KeyKind::Text, 0, ""},
 };
 
 constexpr const KeySpec& spec(Key key) {

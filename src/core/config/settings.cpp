@@ -1,15 +1,24 @@
 #include "config/settings.h"
 
 #include "config/config_file.h"
+#include "core/deployment.h"
 #include "core/int_text.h"
+#include "core/service_address.h"
 #include "core/theme_file.h"
+
+#include <stdexcept>
 
 namespace mirvel {
 
 AccessValues readAccessValues() {
     const ConfigFile config;
     return {config.readTextOrFallback(Key::School), config.readTextOrFallback(Key::User),
-            config.readTextOrFallback(Key::Pwd), config.readTextOrFallback(Key::Class)};
+            config.readTextOrFallback(Key::Pwd), config.readTextOrFallback(Key::Class),
+            serviceAddress(config.readText(Key::Server)).value_or("")};
+}
+
+std::string planServiceOf(const AccessValues& access) {
+    return access.server.empty() ? deploymentSetting(Deployment::PlanService) : access.server;
 }
 
 Settings readSettings() {
@@ -22,6 +31,7 @@ Settings readSettings() {
     s.user = config.readTextOrFallback(Key::User);
     s.password = config.readTextOrFallback(Key::Pwd);
     s.schoolClass = config.readTextOrFallback(Key::Class);
+    s.server = config.readText(Key::Server);
     s.themeIndex = config.readInt(Key::Theme);
     if (s.themeIndex == kCustomThemeIndex)
         s.themeFile = config.readText(Key::MyTheme);
@@ -31,12 +41,18 @@ Settings readSettings() {
 }
 
 void writeSettings(const Settings& s) {
+    const std::optional<std::string> server = serviceAddress(s.server);
+    if (!server)
+        throw std::runtime_error(serviceAddressError(s.server));
     const ConfigFile config;
     if (s.school)
         config.writeInt(Key::School, *s.school);
     config.writeText(Key::User, s.user);
     config.writeText(Key::Pwd, s.password);
     config.writeText(Key::Class, s.schoolClass);
+    // An older file without the key keeps going without it.
+    if (!server->empty() || !config.readText(Key::Server).empty())
+        config.writeText(Key::Server, *server);
     config.writeInt(Key::Theme, s.themeIndex);
     config.writeText(Key::MyTheme, s.themeIndex == kCustomThemeIndex ? s.themeFile : "");
     config.writeInt(Key::F5, s.notifyIndex);

@@ -9,8 +9,11 @@
 namespace mirvel {
 
 // The access values of the plan request as stored, each with its fallback
-// in place of an empty value.
+// in place of an empty value. A server that is no address counts as none.
 AccessValues readAccessValues();
+// Where the plan is asked for: the server the user set, else the
+// deployment's service.
+std::string planServiceOf(const AccessValues& access);
 
 // What the options dialog edits, typed. Indexes are the positions in the
 // dialog's lists; -1 selects nothing.
@@ -21,6 +24,8 @@ struct Settings {
     std::string user;
     std::string password;
     std::string schoolClass;
+    // As typed; stored as serviceAddress makes it.
+    std::string server;
     std::int32_t themeIndex = 0;
     // The theme file; stored only with the custom theme chosen.
     std::string themeFile;
@@ -31,7 +36,8 @@ struct Settings {
 // The stored settings, with the defaults of empty values filled in.
 Settings readSettings();
 // Stores every value in the order of the dialog; the first write the file
-// refuses throws, and the values after it stay as they were.
+// refuses throws, and the values after it stay as they were. A server that
+// is no address throws before anything is written.
 void writeSettings(const Settings& settings);
 
 } // namespace mirvel

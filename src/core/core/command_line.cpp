@@ -18,6 +18,26 @@ bool readFormat(const std::string& name, PrintFormat& format) {
     return true;
 }
 
+// The options Qt takes from every program's command line; a session
+// manager restarts a program with "-session", a user may pick a platform.
+// Those that take a value.
+bool qtOptionWithValue(const std::string& a) {
+    for (const char* option :
+         {"-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-display", "-session",
+          "-style", "-stylesheet", "-qwindowgeometry", "-qwindowtitle", "-qwindowicon", "-geometry",
+          "-title", "-name", "-visual", "-ncols", "-cmap"})
+        if (a == option || a == std::string("-") + option)
+            return true;
+    return false;
+}
+
+bool qtOptionAlone(const std::string& a) {
+    for (const char* option : {"-reverse", "-widgetcount", "-sync", "-nograb", "-dograb"})
+        if (a == option || a == std::string("-") + option)
+            return true;
+    return false;
+}
+
 CommandLine usageError(std::string error) {
     CommandLine line;
     line.action = CommandLine::Action::UsageError;
@@ -40,12 +60,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         line.action = CommandLine::Action::Version;
         return line;
     }
-    if (first == "--show") {
-        line.show = true;
+    if (first != "--print") {
+        // The tray program's own: "-debug" first, a word such as "full"
+        // anywhere (read by position at each refresh), "--show", and Qt's
+        // options. Any other option is a mistake, told before anything
+        // starts.
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& a = arguments[i];
+            if (a == "--show")
+                line.show = true;
+            else if (qtOptionWithValue(a))
+                ++i;
+            else if (a.size() > 1 && a[0] == '-' && !(i == 0 && a == "-debug") && !qtOptionAlone(a))
+                return usageError("Unbekannte Angabe \"" + a + "\"");
+        }
         return line;
     }
-    if (first != "--print")
-        return line;
     line.action = CommandLine::Action::Print;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -79,13 +109,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     return line;
 }
 
-std::string commandLineHelp(const std::string& programName) {
+std::string commandLineUsage(const std::string& programName) {
     return "Aufruf: " + programName + " [-debug [full]]\n" + "        " + programName +
            " --show\n" + "        " + programName +
            " --print [--format text|json|csv|ics] [--offline] [--changes]\n"
            "        " +
-           programName +
-           " --help | --version\n"
+           programName + " --help | --version\n";
+}
+
+std::string commandLineHelp(const std::string& programName) {
+    return commandLineUsage(programName) +
            "\n"
            "Ohne Angaben läuft Mirvel im Infobereich der Taskleiste und zeigt den\n"
            "Supplierplan der eingestellten Klasse.\n"

@@ -16,8 +16,9 @@ struct PrintRequest {
 };
 
 // What the arguments ask for. Only a first argument of "--print", "--help"
-// or "--version" leaves the tray program: every other command line is the
-// tray program's own ("-debug", "-debug full", "--show").
+// or "--version" leaves the tray program; the tray program's own are
+// "-debug" first, words such as "full", "--show" and Qt's own options. Any
+// other option is a usage error.
 struct CommandLine {
     enum class Action { RunProgram, Print, Help, Version, UsageError };
     Action action = Action::RunProgram;
@@ -30,6 +31,9 @@ struct CommandLine {
 
 // The arguments after the program's name.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// The lines of the help that say how the program is called.
+std::string commandLineUsage(const std::string& programName);
 
 // The help in German, ending with a line feed.
 std::string commandLineHelp(const std::string& programName);

@@ -47,7 +47,7 @@ std::string planRequest(std::string_view service, const AccessValues& access) {
 std::string planOwner(const AccessValues& access) {
     AccessValues owner = access;
     owner.password.clear();
-    return planRequest("", owner);
+    return planRequest(access.server, owner);
 }
 
 std::string maskedPlanRequest(std::string_view service, const AccessValues& access) {

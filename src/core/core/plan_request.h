@@ -11,6 +11,9 @@ struct AccessValues {
     std::string user;
     std::string password;
     std::string schoolClass;
+    // The plan service the user set (serviceAddress); empty for the
+    // deployment's own.
+    std::string server = {};
 };
 
 // Bytes outside RFC 3986's unreserved set become %XX, so that a password
@@ -25,8 +28,9 @@ std::string planRequest(std::string_view service, const AccessValues& access);
 std::string maskedPlanRequest(std::string_view service, const AccessValues& access);
 
 // Whose plan a request brings: the school, user and class, as the request
-// names them, without the password. The service is the deployment's, the
-// same for every plan; an outage may move it for a while.
+// names them, without the password, and the service the user set, if any.
+// The deployment's own service is the same for every plan; an outage may
+// move it for a while.
 std::string planOwner(const AccessValues& access);
 
 // The URL with "http://" put before it unless it already names "http://" or

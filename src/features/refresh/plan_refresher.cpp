@@ -105,7 +105,7 @@ void PlanRefresher::refreshPlan() {
             refreshAgain_ = true;
         return;
     }
-    const std::string service = deploymentSetting(Deployment::PlanService);
+    const std::string service = planServiceOf(access);
     // The access values changed: the plan before is another's.
     if (!planOwner_.empty() && planOwner_ != owner) {
         plan_.clear();

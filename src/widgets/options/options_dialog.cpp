@@ -3,6 +3,7 @@
 #include "core/deployment.h"
 #include "core/int_text.h"
 #include "core/plan_request.h"
+#include "core/service_address.h"
 #include "core/theme_file.h"
 #include "platform/application.h"
 #include "platform/text.h"
@@ -20,6 +21,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
+#include <stdexcept>
 
 namespace mirvel {
 
@@ -67,26 +69,27 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    label(this, "Schulnummer:", 8, 8);
+    // Each label is its field's buddy: a screen reader names the field by it.
     schoolEdit = edit(this, 8, 24);
+    label(this, "Schulnummer:", 8, 8)->setBuddy(schoolEdit);
     lookupButton = editButton(schoolEdit, 17, "...");
-    label(this, "Username:", 8, 56);
     userEdit = edit(this, 8, 72);
-    label(this, "Passwort:", 8, 104);
+    label(this, "Username:", 8, 56)->setBuddy(userEdit);
     passwordEdit = edit(this, 8, 120);
+    label(this, "Passwort:", 8, 104)->setBuddy(passwordEdit);
     passwordEdit->setEchoMode(QLineEdit::Password);
-    label(this, "Klasse:", 8, 152);
     classEdit = edit(this, 8, 168);
+    label(this, "Klasse:", 8, 152)->setBuddy(classEdit);
     saveButton = new QPushButton("Speichern", this);
     saveButton->setGeometry(8, 200, 75, 25);
     saveButton->setAutoDefault(false);
     saveButton->setDefault(false);
-    label(this, "Theme:", 128, 8);
     themeList = new QComboBox(this);
+    label(this, "Theme:", 128, 8)->setBuddy(themeList);
     themeList->setGeometry(128, 24, 113, 21);
     themeList->addItems({"Standard", "Blau", "Olivgrün", "Silver", "Laden..."});
-    label(this, "Benachrichtigung:", 128, 56);
     notificationList = new QComboBox(this);
+    label(this, "Benachrichtigung:", 128, 56)->setBuddy(notificationList);
     notificationList->setGeometry(128, 72, 113, 21);
     notificationList->addItems({"keine", "Sprechblase", "Themebox", "Sprechblase (nur Änderungen)",
                                 "Themebox (nur Änderungen)"});
@@ -95,9 +98,13 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     for (int i = 0; i < notificationList->count(); ++i)
         notificationList->setItemData(i, notificationList->itemText(i), Qt::ToolTipRole);
     notificationList->view()->setMinimumWidth(notificationList->view()->sizeHintForColumn(0) + 8);
-    label(this, "Autospeichern:", 128, 104);
     autoSaveEdit = edit(this, 128, 120);
+    label(this, "Autospeichern:", 128, 104)->setBuddy(autoSaveEdit);
     autoSaveButton = editButton(autoSaveEdit, 20, "...");
+    // The plan service: empty for the one the program came with.
+    serverEdit = edit(this, 128, 168);
+    label(this, "Server:", 128, 152)->setBuddy(serverEdit);
+    serverEdit->setPlaceholderText(QStringLiteral("vorgegeben"));
 
     setTabOrder(userEdit, passwordEdit);
     setTabOrder(passwordEdit, classEdit);
@@ -105,7 +112,8 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     setTabOrder(saveButton, themeList);
     setTabOrder(themeList, notificationList);
     setTabOrder(notificationList, autoSaveEdit);
-    setTabOrder(autoSaveEdit, schoolEdit);
+    setTabOrder(autoSaveEdit, serverEdit);
+    setTabOrder(serverEdit, schoolEdit);
 
     themeDialog_.kind = FileDialog::Kind::Open;
     themeDialog_.title = "Theme Laden...";
@@ -123,7 +131,7 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     // Key preview: Enter in any field saves.
     for (QWidget* w :
          std::initializer_list<QWidget*>{schoolEdit, userEdit, passwordEdit, classEdit, saveButton,
-                                         themeList, notificationList, autoSaveEdit})
+                                         themeList, notificationList, autoSaveEdit, serverEdit})
         w->installEventFilter(this);
 
     auto handler = [this](void (OptionsDialog::*h)()) {
@@ -163,17 +171,24 @@ void OptionsDialog::load() {
     userEdit->setText(fromBytes(s.user));
     passwordEdit->setText(fromBytes(s.password));
     classEdit->setText(fromBytes(s.schoolClass));
+    serverEdit->setText(fromBytes(s.server));
     // The tab order starts with the user name; the school number comes last.
     userEdit->setFocus();
 }
 
 void OptionsDialog::save() {
+    // A server that is no address is told, and the dialog stays with what
+    // was typed.
+    const std::string server = toBytes(serverEdit->text());
+    if (!serviceAddress(server))
+        throw std::runtime_error(serviceAddressError(server));
     hide();
     Settings s;
     s.school = parseIntText(toBytes(schoolEdit->text()));
     s.user = toBytes(userEdit->text());
     s.password = toBytes(passwordEdit->text());
     s.schoolClass = toBytes(classEdit->text());
+    s.server = server;
     s.themeIndex = themeList->currentIndex();
     s.themeFile = toBytes(themeDialog_.fileName);
     s.notifyIndex = notificationList->currentIndex();

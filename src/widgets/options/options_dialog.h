@@ -14,10 +14,10 @@ class QToolButton;
 
 namespace mirvel {
 
-// The options dialog: access values, theme, notification mode and auto-save
-// file. Not modal; it reloads its fields from the configuration each time it
-// is shown, lets a picked theme and a picked notification mode be tried at
-// once, and stores everything on "Speichern" or Enter.
+// The options dialog: access values (the plan service's address among
+// them), theme, notification mode and auto-save file. Not modal; it reloads its fields from the
+// configuration each time it is shown, lets a picked theme and a picked notification mode be tried
+// at once, and stores everything on "Speichern" or Enter.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +28,7 @@ public:
     QLineEdit* userEdit;
     QLineEdit* passwordEdit;
     QLineEdit* classEdit;
+    QLineEdit* serverEdit;
     QPushButton* saveButton;
     QComboBox* themeList;
     QComboBox* notificationList;

@@ -38,8 +38,12 @@ void PlanWindow::createMenu() {
     connect(m.saveAs, &QAction::triggered, this, &PlanWindow::chooseSaveFile);
     menu_->addSeparator();
     m.options = menu_->addAction("Optionen...");
-    connect(m.options, &QAction::triggered, this, &PlanWindow::optionsRequested);
-    m.autostart = menu_->addAction("Programm mit Windows starten");
+    connect(m.options, &QAction::triggered, this, [this] {
+        makeRoomForDialog();
+        emit optionsRequested();
+    });
+    // The start with the desktop session: on Linux, the login.
+    m.autostart = menu_->addAction("Mit der Anmeldung starten");
     m.autostart->setCheckable(true);
     connect(m.autostart, &QAction::triggered, this, &PlanWindow::autostartChosen);
     menu_->addSeparator();

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -101,9 +102,17 @@ void PlanWindow::placeAtRightEdge() {
 }
 
 void PlanWindow::chooseSaveFile() {
-    saveDialog_.initialPath = QCoreApplication::applicationFilePath();
+    // In the user's home, not beside the program in a system folder; the
+    // window makes room, since desktops keep it above every dialog.
+    saveDialog_.initialPath = QDir::homePath();
+    makeRoomForDialog();
     if (const auto chosen = saveDialog_.choose(this))
         emit saveAsChosen(*chosen);
+}
+
+void PlanWindow::makeRoomForDialog() {
+    if (isVisible() && shown_ > 0)
+        slideOut();
 }
 
 void PlanWindow::applyStyle() {

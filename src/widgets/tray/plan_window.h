@@ -122,6 +122,8 @@ private:
     void createViewMenu();
     void placeView();
     void chooseSaveFile();
+    // A dialog comes: the window sinks, as desktops keep it above dialogs.
+    void makeRoomForDialog();
     // Every change of the style: the panel first, then the alert.
     void applyStyle();
     void styleStatusLine();

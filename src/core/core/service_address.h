@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirvel {
+
+// The plan service's address as a user types it in the options: a host
+// name or address, with a port, with "http://" or "https://" before it, and
+// a path under which the service lives. The answer is the service's base,
+// "scheme://host[:port][/path]" without a trailing slash; the empty text for
+// an empty entry (the deployment's own service); nothing for anything else.
+std::optional<std::string> serviceAddress(std::string_view typed);
+
+// What the options say when an address is not one.
+std::string serviceAddressError(std::string_view typed);
+
+} // namespace mirvel
