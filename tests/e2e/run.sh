@@ -41,23 +41,12 @@ prepare_program
 echo "e2e: window manager ${wm:-none}, tray at the $tray_edge, notifications ${notification_server:-our own}"
 
 source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/tray_user.sh"
 
 no_taskbar_entry() {
     local w
     w=$(main_window)
     [ -n "$w" ] && xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_UTILITY
-}
-# Risen onto the anchor line: its last row just above the pointer's from a
-# tray at the bottom, its first row just below it from a tray at the top.
-rests_on() {
-    local top height
-    top=$(window_top) height=$(window_height)
-    [ -n "$top" ] && [ -n "$height" ] || return 1
-    if [ "$tray_edge" = top ]; then
-        [ "$top" = "$(($1 + 1))" ]
-    else
-        [ "$((top + height))" = "$1" ]
-    fi
 }
 below_line() {
     local top
@@ -66,13 +55,6 @@ below_line() {
 }
 # Sunk: nothing of the window is left on the screen.
 sunk() { ! window_visible; }
-alert_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '^Mirvel-Hinweis' 2>/dev/null); do
-        echo "$w"
-        return
-    done
-}
 # The alert in the work area's bottom-right corner, 329 pixels wide and 76
 # high, or higher for a message of more lines (the welcome's).
 alert_at_corner() {
@@ -84,67 +66,6 @@ alert_at_corner() {
         [ "$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geo")" = $((area_y + area_height - height)) ] &&
         [ "$(awk '/Width:/ {print $2}' <<<"$geo")" = 329 ] && [ "$height" -ge 76 ]
 }
-# The program's open popup menus: its override-redirect windows other than
-# the tray icon's and the plan window, which places itself too.
-menu_windows() {
-    local w info plan
-    plan=$(main_window)
-    for w in $(xdotool search --onlyvisible --classname mirvel 2>/dev/null); do
-        [ "$w" = "$plan" ] && continue
-        info=$(win_info "$w" -all 2>/dev/null) || continue
-        grep -q 'Override Redirect State: yes' <<<"$info" &&
-            [ "$(awk '/Width:/ {print $2}' <<<"$info")" -gt 40 ] && echo "$w"
-    done
-}
-menus_open() { menu_windows | wc -l; }
-window_gone() { ! win_info "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-menu_open() { [ "$(menus_open)" -ge "${1:-1}" ]; }
-# Pointing at the icon starts the window's rise from the pointer's height;
-# without a window manager nothing keeps the tray above it, so the click
-# waits until the window has risen off the icon.
-open_tray_menu() {
-    # Without a window manager an alert covers the tray; it holds while the
-    # pointer is on it.
-    if [ -n "$(alert_window)" ]; then
-        xdotool mousemove 300 300
-        wait_for 150 eval '[ -z "$(alert_window)" ]'
-    fi
-    read -r ix iy < <(icon_center)
-    xdotool mousemove "$ix" "$iy"
-    wait_for 100 rests_on "$iy"
-    # A click that comes while a window closes may find no menu to open.
-    local attempt
-    for attempt in 1 2 3; do
-        xdotool click 3
-        wait_for 30 menu_open && return 0
-    done
-}
-# "Programm beenden", the menu's last item, chosen with the pointer: keys
-# sent right after a dialog closed may reach no menu yet.
-end_program() {
-    open_tray_menu
-    eval "$(xdotool getwindowgeometry --shell "$(menu_windows | head -n1)" 2>/dev/null)"
-    xdotool mousemove $((X + 40)) $((Y + HEIGHT - 8))
-    xdotool click 1
-    wait_for 100 program_gone
-}
-# An item of the tray menu, reached with the keys given and Return. Keys
-# that come before the menu holds the keyboard (a busy machine) are lost
-# and the menu stays open: then it is closed and chosen from again.
-# (The menu is told by its window: what the choice brings up, a balloon
-# say, may look like a menu.)
-choose_from_tray_menu() {
-    local attempt menu
-    for attempt in 1 2 3; do
-        open_tray_menu
-        menu=$(menu_windows | head -n1)
-        xdotool key "$@" Return
-        wait_for 30 window_gone "$menu" && return 0
-        xdotool key Escape
-        wait_for 30 window_gone "$menu"
-    done
-}
-refresh_from_menu() { choose_from_tray_menu Down Down; }
 open_submenu() {
     xdotool key "$@" Right
     wait_for 100 menu_open 2
@@ -249,7 +170,6 @@ import -window root "$artifacts/alert.png" 2>/dev/null
 # The alert covers the tray, and holds while the pointer is on it.
 xdotool mousemove 300 300
 wait_for 100 eval '[ -z "$(alert_window)" ]'
-options_window() { xdotool search --onlyvisible --name '^Optionen$' 2>/dev/null | head -n1; }
 # From the bottom: "Programm beenden", "Mit der Anmeldung starten", "Optionen..."
 choose_from_tray_menu Up Up Up
 check "Optionen... opens the dialog" wait_for 50 eval '[ -n "$(options_window)" ]'

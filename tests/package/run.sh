@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks what it declares and holds, installs it
-# with apt-get (which must find every dependency it names), runs the
-# installed program in a virtual session against the sample plan service
-# until its auto-save holds the plan, and removes the package again.
+# Builds the Debian package, checks what it declares and holds and what
+# lintian says of it, installs it with apt-get (which must find every
+# dependency it names), checks its metadata and manual page, sets the
+# installed program up through its options dialog for the sample plan
+# service in a virtual session until its auto-save holds the plan, and
+# removes the package again.
 # Needs root and no mirvel package installed before; otherwise it is skipped.
 # Usage: run.sh BUILD_DIR
 set -uo pipefail
@@ -10,6 +12,7 @@ set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 work=$(mktemp -d /tmp/mirvel-package-XXXXXX)
 source "$(dirname "$0")/../e2e/session.sh"
+source "$(dirname "$0")/../e2e/tray_user.sh"
 installed=0
 cleanup() {
     session_cleanup
@@ -42,25 +45,51 @@ done
 contents=$(dpkg-deb -c "$deb")
 for file in usr/bin/mirvel usr/share/applications/mirvel.desktop \
     usr/share/icons/hicolor/scalable/apps/mirvel.svg usr/share/icons/hicolor/48x48/apps/mirvel.png \
-    usr/share/mirvel/themes/dunkel.ini; do
+    usr/share/mirvel/themes/dunkel.ini usr/share/doc/mirvel/copyright usr/share/doc/mirvel/changelog.gz \
+    usr/share/man/man1/mirvel.1.gz usr/share/metainfo/org.mirvel.Mirvel.metainfo.xml; do
     grep -q "\./$file\$" <<<"$contents" || fail "package lacks $file"
 done
+
+# What a distribution checks: no error and no warning of lintian (its
+# informations are no fault), and no tag overridden.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>/dev/null ||
+    fail "lintian: $(grep -E '^[EW]: ' "$work/lintian.log")"
+echo "ok: lintian finds no error and no warning"
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
     fail "apt-get install: $(tail -5 "$work/apt.log")"
 installed=1
 desktop-file-validate /usr/share/applications/mirvel.desktop || fail "desktop entry"
+appstreamcli validate --no-net /usr/share/metainfo/org.mirvel.Mirvel.metainfo.xml >"$work/appstream.log" 2>&1 ||
+    fail "AppStream metadata: $(cat "$work/appstream.log")"
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l /usr/share/man/man1/mirvel.1.gz 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || fail "manual page: $man_warnings"
+LC_ALL=C.UTF-8 man -l /usr/share/man/man1/mirvel.1.gz 2>/dev/null | grep -q -- "--print" || fail "manual page lacks --print"
 echo "ok: installed $(basename "$deb")"
 
+/usr/bin/mirvel --version | grep -q "^Mirvel 8 (Planansicht: " || fail "--version: $(/usr/bin/mirvel --version)"
+
+# Set up as a user sets it up: the school's service typed into the options,
+# where the program's own is out of reach.
 start_display || exit 1
 start_tray || exit 1
 start_service || exit 1
+school_service=$MIRVEL_PLAN_SERVICE
+export MIRVEL_PLAN_SERVICE=http://127.0.0.1:1
 prepare_program
 printf '[save]\nauto=%s\n' "$work/plan.html" >"$ini"
 /usr/bin/mirvel >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
+wait_for 300 icon_in_tray || fail "the installed program's icon is not in the tray"
+choose_from_tray_menu Up Up Up
+wait_for 100 eval '[ -n "$(options_window)" ]' || fail "no options dialog"
+xdotool windowfocus --sync "$(options_window)" 2>/dev/null
+# From the user name to the server: the seventh field in the tab order.
+xdotool key Tab Tab Tab Tab Tab Tab Tab ctrl+a
+xdotool type "${school_service#http://}"
+xdotool key Return
 wait_for 300 grep -q "Supplierungen Begin" "$work/plan.html" 2>/dev/null ||
     fail "the installed program saved no plan: $(tail -5 "$work/program.log")"
 kill -0 "$program" || fail "the installed program ended"
-echo "ok: the installed program shows and saves the plan"
+echo "ok: the installed program, set up in its options, shows and saves the school's plan"

@@ -66,9 +66,12 @@ inline bool asUnprivilegedUser(const std::filesystem::path& folder,
     if (::geteuid() != 0)
         return check();
     constexpr uid_t kNobody = 65534;
+    // A file left to root only makes the check fail: it says so itself.
+    bool owned = ::lchown(folder.c_str(), kNobody, kNobody) == 0;
     for (auto& e : std::filesystem::recursive_directory_iterator(folder))
-        ::lchown(e.path().c_str(), kNobody, kNobody);
-    ::lchown(folder.c_str(), kNobody, kNobody);
+        owned = ::lchown(e.path().c_str(), kNobody, kNobody) == 0 && owned;
+    if (!owned)
+        return false;
     pid_t child = ::fork();
     if (child == 0) {
         bool ok = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && check();
