@@ -7,6 +7,7 @@
 #include "view/recording_server.h"
 #include "view/view_probe.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -324,6 +325,25 @@ TEST(LightView, ABigPlanIsLaidOutWhileTheWindowRuns) {
     ASSERT_TRUE(shown(view));
     EXPECT_TRUE(served) << "the window waited for the layout";
     EXPECT_GT(view.layout()->size.height(), 10000 * 10);
+}
+
+// A screen reader finds the plan as a document named "Supplierplan" whose
+// text is the plan's, a line for each table row.
+TEST(LightView, AScreenReaderReadsThePlanRowByRow) {
+    LightView view;
+    view.resize(434, 400);
+    view.show();
+    ASSERT_TRUE(load(view, kPlan));
+    QAccessibleInterface* plan = nullptr;
+    for (QWidget* child : view.findChildren<QWidget*>())
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child);
+            a && a->role() == QAccessible::Document)
+            plan = a;
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->text(QAccessible::Name), "Supplierplan");
+    const QString text = plan->text(QAccessible::Description);
+    EXPECT_TRUE(text.contains("Mo, 14.12.\t2\tMathematik\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Hilfe")) << text.toStdString();
 }
 
 // Only the cells that meet a paint are drawn: painted in strips, a table of

@@ -1,11 +1,13 @@
 #include "core/file_bytes.h"
 #include "platform/autostart.h"
+#include "platform/desktop_alert.h"
 #include "platform/file_dialog.h"
 #include "platform/header_panel.h"
 #include "platform/timer.h"
 #include "program/program.h"
 #include "widgets/fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QCursor>
@@ -116,6 +118,24 @@ TEST_F(Menu, ADialogFromTheMenuLetsTheWindowSink) {
         for (int i = 0; i < 1000 && window.slideOutTimer().isEnabled(); ++i)
             window.stepSlideOut();
     }
+}
+
+// Esc puts the plan away; the alert's texts are what a screen reader reads.
+TEST_F(Menu, EscLetsTheWindowSinkAndTheAlertIsReadable) {
+    Program program(*Application::instance());
+    settle(program);
+    PlanWindow& window = program.planWindow();
+    window.pointerAtTray();
+    for (int i = 0; i < 1000 && window.slideInTimer().isEnabled(); ++i)
+        window.stepSlideIn();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.slideOutTimer().isEnabled());
+
+    window.alert().setHeaderText("Plan geändert");
+    window.alert().setMessageText("Neu: 7b, 1, Chemie");
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&window.alert());
+    EXPECT_EQ(alert->text(QAccessible::Name), "Plan geändert");
+    EXPECT_EQ(alert->text(QAccessible::Description), "Neu: 7b, 1, Chemie");
 }
 
 TEST_F(Menu, SaveAsBeforeAnyPlanSaysSoAndWritesNothing) {

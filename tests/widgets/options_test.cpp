@@ -7,6 +7,7 @@
 #include "widgets/fixture.h"
 #include "widgets/url_sink.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -139,6 +140,30 @@ TEST_F(Options, TheServerTypedIsWhereThePlanComesFrom) {
     EXPECT_EQ(program->planWindow().statusLine(), "");
     program->planWindow().items().options->trigger();
     EXPECT_EQ(dialog.serverEdit->text().toStdString(), "http://" + typed);
+}
+
+// A screen reader names each field by its label: the label is the field's
+// "labelled by", and a text field takes the label's words as its name.
+TEST_F(Options, EachFieldIsNamedByItsLabel) {
+    OptionsDialog& dialog = open();
+    const std::pair<QWidget*, const char*> fields[] = {
+        {dialog.schoolEdit, "Schulnummer"},
+        {dialog.userEdit, "Username"},
+        {dialog.passwordEdit, "Passwort"},
+        {dialog.classEdit, "Klasse"},
+        {dialog.serverEdit, "Server"},
+        {dialog.themeList, "Theme"},
+        {dialog.notificationList, "Benachrichtigung"},
+        {dialog.autoSaveEdit, "Autospeichern"}};
+    for (const auto& [field, name] : fields) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        const auto labels = accessible->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1u) << name;
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name), QString(name) + ":");
+        if (qobject_cast<QLineEdit*>(field)) {
+            EXPECT_EQ(accessible->text(QAccessible::Name), name);
+        }
+    }
 }
 
 // An address that is none is told, nothing is stored, and the dialog stays

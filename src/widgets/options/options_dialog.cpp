@@ -35,11 +35,14 @@ QLineEdit* edit(QWidget* parent, int x, int y) {
     return e;
 }
 
-QLabel* label(QWidget* parent, const char* text, int x, int y) {
-    auto* l = new QLabel(text, parent);
+// The label above a field, and the field's name for a screen reader (a
+// list would otherwise be named by the entry it shows).
+void label(QWidget* field, const char* text, int x, int y) {
+    auto* l = new QLabel(text, field->parentWidget());
     l->move(x, y);
     l->adjustSize();
-    return l;
+    l->setBuddy(field);
+    field->setAccessibleName(QString(text).chopped(1));
 }
 
 // An edit with a button inside its right end.
@@ -69,27 +72,26 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    // Each label is its field's buddy: a screen reader names the field by it.
     schoolEdit = edit(this, 8, 24);
-    label(this, "Schulnummer:", 8, 8)->setBuddy(schoolEdit);
+    label(schoolEdit, "Schulnummer:", 8, 8);
     lookupButton = editButton(schoolEdit, 17, "...");
     userEdit = edit(this, 8, 72);
-    label(this, "Username:", 8, 56)->setBuddy(userEdit);
+    label(userEdit, "Username:", 8, 56);
     passwordEdit = edit(this, 8, 120);
-    label(this, "Passwort:", 8, 104)->setBuddy(passwordEdit);
+    label(passwordEdit, "Passwort:", 8, 104);
     passwordEdit->setEchoMode(QLineEdit::Password);
     classEdit = edit(this, 8, 168);
-    label(this, "Klasse:", 8, 152)->setBuddy(classEdit);
+    label(classEdit, "Klasse:", 8, 152);
     saveButton = new QPushButton("Speichern", this);
     saveButton->setGeometry(8, 200, 75, 25);
     saveButton->setAutoDefault(false);
     saveButton->setDefault(false);
     themeList = new QComboBox(this);
-    label(this, "Theme:", 128, 8)->setBuddy(themeList);
+    label(themeList, "Theme:", 128, 8);
     themeList->setGeometry(128, 24, 113, 21);
     themeList->addItems({"Standard", "Blau", "Olivgrün", "Silver", "Laden..."});
     notificationList = new QComboBox(this);
-    label(this, "Benachrichtigung:", 128, 56)->setBuddy(notificationList);
+    label(notificationList, "Benachrichtigung:", 128, 56);
     notificationList->setGeometry(128, 72, 113, 21);
     notificationList->addItems({"keine", "Sprechblase", "Themebox", "Sprechblase (nur Änderungen)",
                                 "Themebox (nur Änderungen)"});
@@ -99,11 +101,11 @@ OptionsDialog::OptionsDialog(QWidget* parent)
         notificationList->setItemData(i, notificationList->itemText(i), Qt::ToolTipRole);
     notificationList->view()->setMinimumWidth(notificationList->view()->sizeHintForColumn(0) + 8);
     autoSaveEdit = edit(this, 128, 120);
-    label(this, "Autospeichern:", 128, 104)->setBuddy(autoSaveEdit);
+    label(autoSaveEdit, "Autospeichern:", 128, 104);
     autoSaveButton = editButton(autoSaveEdit, 20, "...");
     // The plan service: empty for the one the program came with.
     serverEdit = edit(this, 128, 168);
-    label(this, "Server:", 128, 152)->setBuddy(serverEdit);
+    label(serverEdit, "Server:", 128, 152);
     serverEdit->setPlaceholderText(QStringLiteral("vorgegeben"));
 
     setTabOrder(userEdit, passwordEdit);

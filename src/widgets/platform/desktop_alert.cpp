@@ -42,13 +42,16 @@ DesktopAlert::DesktopAlert(QWidget* owner)
     connect(&timer_, &QTimer::timeout, this, &DesktopAlert::tick);
 }
 
+// A screen reader reads the painted texts by these names.
 void DesktopAlert::setHeaderText(const QString& text) {
     header_ = text;
+    setAccessibleName(text);
     update();
 }
 
 void DesktopAlert::setMessageText(const QString& text) {
     message_ = text;
+    setAccessibleDescription(text);
     update();
 }
 

@@ -5,6 +5,8 @@
 #include "core/page_weight.h"
 #include "net/fetch.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -72,6 +74,7 @@ std::string failurePage(const QUrl& url, const std::string& detail) {
 
 class LightView::Canvas : public QWidget {
 public:
+    LightView* view() const { return view_; }
     explicit Canvas(LightView* view) : QWidget(nullptr), view_(view) {
         setMouseTracking(true);
         setFocusPolicy(Qt::ClickFocus);
@@ -181,8 +184,39 @@ private:
     bool dragging_ = false;
 };
 
+// What a screen reader gets of the plan: a document named "Supplierplan"
+// whose text is the plan's, each table row a line. The text is put together
+// only when an assistive technology asks.
+class LightView::CanvasAccessible : public QAccessibleWidget {
+public:
+    CanvasAccessible(Canvas* canvas, LightView* view)
+        : QAccessibleWidget(canvas, QAccessible::Document), view_(view) {}
+    QString text(QAccessible::Text which) const override {
+        if (which == QAccessible::Name)
+            return QStringLiteral("Supplierplan");
+        if (which == QAccessible::Description || which == QAccessible::Value) {
+            const PageText& text = view_->pageText();
+            return text.words.empty() ? QString() : text.text(0, int(text.words.size()) - 1);
+        }
+        return QAccessibleWidget::text(which);
+    }
+
+private:
+    LightView* view_;
+};
+
+QAccessibleInterface* LightView::accessibleCanvas(const QString&, QObject* object) {
+    auto* canvas = dynamic_cast<Canvas*>(object);
+    return canvas ? new CanvasAccessible(canvas, canvas->view()) : nullptr;
+}
+
 LightView::LightView(QWidget* parent)
     : BrowserView(parent), scroll_(new QScrollArea(this)), canvas_(new Canvas(this)) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&LightView::accessibleCanvas);
+        return true;
+    }();
+    (void)factoryInstalled;
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidget(canvas_);
     scroll_->setWidgetResizable(false);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 
+class QAccessibleInterface;
 class QScrollArea;
 
 namespace mirvel {
@@ -48,6 +49,8 @@ protected:
 private:
     class Canvas;
     friend class Canvas;
+    class CanvasAccessible;
+    static QAccessibleInterface* accessibleCanvas(const QString& className, QObject* object);
 
     void startLayout(bool completesNavigation);
     void showLayout(quint64 serial, std::shared_ptr<PageLayout> layout,

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -108,6 +109,15 @@ void PlanWindow::chooseSaveFile() {
     makeRoomForDialog();
     if (const auto chosen = saveDialog_.choose(this))
         emit saveAsChosen(*chosen);
+}
+
+void PlanWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc puts the plan away as "Ausblenden" does.
+    if (event->key() == Qt::Key_Escape) {
+        slideOut();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PlanWindow::makeRoomForDialog() {
