@@ -2,7 +2,6 @@
 
 #include "config/settings.h"
 #include "core/contained_rows.h"
-#include "core/deployment.h"
 #include "core/plan_cache.h"
 #include "core/plan_changes.h"
 #include "core/plan_export.h"

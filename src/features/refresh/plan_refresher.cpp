@@ -3,7 +3,6 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "core/contained_rows.h"
-#include "core/deployment.h"
 #include "core/file_bytes.h"
 #include "core/interval.h"
 #include "core/memory_advice.h"
