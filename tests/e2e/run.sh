@@ -343,6 +343,32 @@ kill "$service_pid"
 wait_for 50 eval '! kill -0 "$service_pid" 2>/dev/null'
 start_service --page "$page"
 
+# --- a screen reader, where a session bus runs: the accessibility bus, and
+# the program's tree read as Orca reads it
+if [ -n "$notification_server" ]; then
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+    pids+=($!)
+    accessible() { /usr/bin/python3 "$(dirname "$0")/accessible_tree.py" 2>/dev/null; }
+    # Read whole before it is searched (see tray_panel).
+    tree_has() {
+        local tree
+        tree=$(accessible)
+        grep -qP "$1" <<<"$tree"
+    }
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+    wait_for 200 icon_in_tray
+    point_at_icon
+    wait_for 50 rests_on "$iy"
+    check "a screen reader reads the plan row by row" \
+        wait_for 100 tree_has '^document frame\tSupplierplan\t.*Klasse 7b.*\\n.*Mathematik'
+    choose_from_tray_menu Up Up Up
+    check "and the options' fields by their labels" \
+        wait_for 100 eval 'tree_has "^text\tServer\t" && tree_has "^password text\tPasswort\t"'
+    accessible >"$artifacts/accessible-tree.txt"
+    xdotool key Escape
+    check "the program ends" end_program
+fi
+
 # --- the plan for scripts, without a display
 print_plan() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$build/mirvel" --print "$@"; }
 check "--print prints the plan as JSON" eval 'print_plan --format json >"$work/print.json" && grep -q "\"Chemie\"" "$work/print.json"'
