@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 
 namespace mirvel {
@@ -28,11 +29,29 @@ protected:
     ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").string()};
 };
 
+// The texts as shown, without the marks of the letters that choose them.
 QStringList captions(const QMenu* menu) {
     QStringList out;
     for (const QAction* a : menu->actions())
-        out << (a->isSeparator() ? "-" : a->text());
+        out << (a->isSeparator() ? "-" : QString(a->text()).remove('&'));
     return out;
+}
+
+// Every item of a menu has a letter to choose it by, each its own.
+bool ownLetters(const QMenu* menu) {
+    QSet<QChar> letters;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        const qsizetype at = a->text().indexOf('&');
+        if (at < 0 || at + 1 >= a->text().size())
+            return false;
+        const QChar letter = a->text()[at + 1].toLower();
+        if (letters.contains(letter))
+            return false;
+        letters.insert(letter);
+    }
+    return true;
 }
 
 TEST_F(Menu, HoldsTheCommandsInOrder) {
@@ -47,6 +66,8 @@ TEST_F(Menu, HoldsTheCommandsInOrder) {
               QStringList({"1 Stunde", "30 min", "15 min", "5 min", "1 min", "-", "Nie"}));
     EXPECT_TRUE(window.items().interval[1]->isChecked());
     EXPECT_FALSE(window.items().autostart->isChecked());
+    EXPECT_TRUE(ownLetters(&window.menu()));
+    EXPECT_TRUE(ownLetters(&window.viewMenu()));
 }
 
 TEST_F(Menu, IntervalCommandMovesTheMarkSetsTheTimerAndStoresIt) {

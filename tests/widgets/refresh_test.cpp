@@ -172,7 +172,7 @@ TEST_F(Refresh, TheViewsOwnMenuIsGermanAndRefreshes) {
     PlanWindow& window = program.planWindow();
     QStringList captions;
     for (const QAction* a : window.viewMenu().actions())
-        captions << (a->isSeparator() ? "-" : a->text());
+        captions << (a->isSeparator() ? "-" : QString(a->text()).remove('&'));
     EXPECT_EQ(captions, QStringList({"Aktualisieren", "Speichern unter...", "-", "Kopieren",
                                      "Alles auswählen"}));
     window.show();

@@ -11,13 +11,14 @@ void PlanWindow::createMenu() {
     menu_ = new QMenu(this);
     MenuItems& m = items_;
 
-    m.hide = menu_->addAction("Ausblenden");
+    // Each item has a letter to choose it by (the texts stay as they are).
+    m.hide = menu_->addAction("&Ausblenden");
     connect(m.hide, &QAction::triggered, this, &PlanWindow::slideOut);
     menu_->addSeparator();
-    m.refresh = menu_->addAction("Aktualisieren");
+    m.refresh = menu_->addAction("A&ktualisieren");
     connect(m.refresh, &QAction::triggered, this, &PlanWindow::refreshRequested);
 
-    m.intervals = menu_->addMenu("Automatisch aktualisieren");
+    m.intervals = menu_->addMenu("Au&tomatisch aktualisieren");
     m.intervalGroup = new QActionGroup(this);
     m.intervalGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     const char* captions[] = {"1 Stunde", "30 min", "15 min", "5 min", "1 min", "Nie"};
@@ -34,20 +35,20 @@ void PlanWindow::createMenu() {
     }
 
     menu_->addSeparator();
-    m.saveAs = menu_->addAction("Mirvel speichern unter...");
+    m.saveAs = menu_->addAction("Mirvel &speichern unter...");
     connect(m.saveAs, &QAction::triggered, this, &PlanWindow::chooseSaveFile);
     menu_->addSeparator();
-    m.options = menu_->addAction("Optionen...");
+    m.options = menu_->addAction("&Optionen...");
     connect(m.options, &QAction::triggered, this, [this] {
         makeRoomForDialog();
         emit optionsRequested();
     });
     // The start with the desktop session: on Linux, the login.
-    m.autostart = menu_->addAction("Mit der Anmeldung starten");
+    m.autostart = menu_->addAction("&Mit der Anmeldung starten");
     m.autostart->setCheckable(true);
     connect(m.autostart, &QAction::triggered, this, &PlanWindow::autostartChosen);
     menu_->addSeparator();
-    m.quit = menu_->addAction("Programm beenden");
+    m.quit = menu_->addAction("Programm &beenden");
     connect(m.quit, &QAction::triggered, this, &PlanWindow::close);
 }
 
@@ -55,14 +56,14 @@ void PlanWindow::createViewMenu() {
     // In place of the engine's own menu, whose "Back" would leave the plan:
     // what makes sense on a plan.
     viewMenu_ = new QMenu(this);
-    connect(viewMenu_->addAction("Aktualisieren"), &QAction::triggered, this,
+    connect(viewMenu_->addAction("&Aktualisieren"), &QAction::triggered, this,
             &PlanWindow::refreshRequested);
-    connect(viewMenu_->addAction("Speichern unter..."), &QAction::triggered, this,
+    connect(viewMenu_->addAction("&Speichern unter..."), &QAction::triggered, this,
             &PlanWindow::chooseSaveFile);
     viewMenu_->addSeparator();
-    connect(viewMenu_->addAction("Kopieren"), &QAction::triggered, this,
+    connect(viewMenu_->addAction("&Kopieren"), &QAction::triggered, this,
             [this] { planView_->copySelection(); });
-    connect(viewMenu_->addAction("Alles auswählen"), &QAction::triggered, this,
+    connect(viewMenu_->addAction("A&lles auswählen"), &QAction::triggered, this,
             [this] { planView_->selectAll(); });
     connect(planView_, &BrowserView::contextMenuWanted, this,
             [this](const QPoint& at) { viewMenu_->popup(at); });
