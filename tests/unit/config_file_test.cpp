@@ -42,15 +42,15 @@ TEST_F(Config, WithoutAFileEveryReaderGetsItsDefault) {
     ConfigFile config;
     EXPECT_EQ(config.readTextOrFallback(Key::School), "401046");
     EXPECT_EQ(config.readTextOrFallback(Key::User), "s");
-    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
+    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
     EXPECT_EQ(config.readTextOrFallback(Key::Class), "6imi");
     EXPECT_EQ(config.readInt(Key::School), -1);
-    EXPECT_EQ(config.readInt(Key::Int), -1);
+    EXPECT_EQ(config.readInt(Key::RefreshInterval), -1);
     EXPECT_EQ(config.readInt(Key::Opens), -1);
     EXPECT_EQ(config.readInt(Key::Theme), 0);
-    EXPECT_EQ(config.readInt(Key::F5), 0);
-    EXPECT_EQ(config.readInt(Key::Update), -1);
-    EXPECT_EQ(config.readText(Key::Auto), "");
+    EXPECT_EQ(config.readInt(Key::NotifyMode), 0);
+    EXPECT_EQ(config.readInt(Key::UpdateCheck), -1);
+    EXPECT_EQ(config.readText(Key::AutoSavePath), "");
     EXPECT_FALSE(std::filesystem::exists(dir / "mirvel.ini"));
 }
 
@@ -62,29 +62,29 @@ TEST_F(Config, StoredValuesAreReadAsTextOrAsIntegers) {
     EXPECT_EQ(config.readInt(Key::School), 16);
     EXPECT_EQ(config.readTextOrFallback(Key::User), "s");
     EXPECT_EQ(config.readTextOrFallback(Key::Class), "7b");
-    EXPECT_EQ(config.readInt(Key::Int), 60000);
+    EXPECT_EQ(config.readInt(Key::RefreshInterval), 60000);
     EXPECT_EQ(config.readInt(Key::Opens), -1);
-    EXPECT_EQ(config.readInt(Key::F5), 257);
-    EXPECT_EQ(config.readText(Key::Auto), "/home/anna/plan.html");
+    EXPECT_EQ(config.readInt(Key::NotifyMode), 257);
+    EXPECT_EQ(config.readText(Key::AutoSavePath), "/home/anna/plan.html");
 }
 
 TEST_F(Config, PasswordIsStoredSealedAndReadBack) {
     ConfigFile config;
-    config.writeText(Key::Pwd, "g&heim 1");
+    config.writeText(Key::Password, "g&heim 1");
     const std::string stored = IniFile(dir / "mirvel.ini").read("access", "pwd").value();
     EXPECT_TRUE(stored.starts_with(kProtectedMarker)) << stored;
     EXPECT_EQ(stored.find("heim"), std::string::npos);
-    EXPECT_EQ(config.readText(Key::Pwd), "g&heim 1");
+    EXPECT_EQ(config.readText(Key::Password), "g&heim 1");
 }
 
 TEST_F(Config, PlainPasswordFromAnOlderFileIsUsedAsItIs) {
     store("[access]\npwd=alt\n");
-    EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Pwd), "alt");
+    EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Password), "alt");
 }
 
 TEST_F(Config, PasswordThatDoesNotOpenReadsAsEmptySoTheDefaultApplies) {
     ConfigFile config;
-    config.writeText(Key::Pwd, "geheim");
+    config.writeText(Key::Password, "geheim");
     const std::string sealed = IniFile(dir / "mirvel.ini").read("access", "pwd").value();
 
     struct Case {
@@ -98,48 +98,48 @@ TEST_F(Config, PasswordThatDoesNotOpenReadsAsEmptySoTheDefaultApplies) {
           Case{"too_short", std::string(kProtectedMarker) + "AAAA"},
           Case{"marker_alone", std::string(kProtectedMarker)}}) {
         store("[access]\npwd=" + c.stored + "\n");
-        EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Pwd), "q") << c.name;
+        EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Password), "q") << c.name;
     }
 
     store("[access]\npwd=" + sealed + "\n");
     std::filesystem::remove(passwordKeyPath());
-    EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Pwd), "q") << "key file gone";
+    EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Password), "q") << "key file gone";
 
     // The next save seals with a fresh key.
-    config.writeText(Key::Pwd, "neu");
-    EXPECT_EQ(config.readText(Key::Pwd), "neu");
+    config.writeText(Key::Password, "neu");
+    EXPECT_EQ(config.readText(Key::Password), "neu");
 }
 
 TEST_F(Config, KeyFileIsTheOwnersAlone) {
-    ConfigFile().writeText(Key::Pwd, "geheim");
+    ConfigFile().writeText(Key::Password, "geheim");
     auto perms = std::filesystem::status(passwordKeyPath()).permissions();
     EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(Config, KeyFileOpenToOthersIsClosedAndOneOfAnotherUserIsNotUsed) {
     ConfigFile config;
-    config.writeText(Key::Pwd, "geheim");
+    config.writeText(Key::Password, "geheim");
     ::chmod(passwordKeyPath().c_str(), 0644);
-    EXPECT_EQ(config.readText(Key::Pwd), "geheim");
+    EXPECT_EQ(config.readText(Key::Password), "geheim");
     EXPECT_EQ(std::filesystem::status(passwordKeyPath()).permissions(),
               std::filesystem::perms(0600));
 
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving the key file away needs root";
     ASSERT_EQ(::chown(passwordKeyPath().c_str(), 65534, 65534), 0);
-    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
+    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
 }
 
 TEST_F(Config, KeyFileThatIsNoFileOfAKeysSizeReadsAsMissing) {
     ConfigFile config;
-    config.writeText(Key::Pwd, "geheim");
+    config.writeText(Key::Password, "geheim");
     std::filesystem::remove(passwordKeyPath());
     std::filesystem::create_symlink("/dev/zero", passwordKeyPath());
-    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
+    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
 }
 
 TEST_F(Config, EmptyPasswordStaysEmpty) {
-    ConfigFile().writeText(Key::Pwd, "");
+    ConfigFile().writeText(Key::Password, "");
     EXPECT_EQ(IniFile(dir / "mirvel.ini").read("access", "pwd"), "");
     EXPECT_FALSE(std::filesystem::exists(passwordKeyPath()));
 }
@@ -147,7 +147,7 @@ TEST_F(Config, EmptyPasswordStaysEmpty) {
 TEST_F(Config, RefusedWriteNamesTheFile) {
     ScopedEnv elsewhere("APPDATA", (dir / "missing").string());
     try {
-        ConfigFile().writeInt(Key::Int, 0);
+        ConfigFile().writeInt(Key::RefreshInterval, 0);
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "In " + (dir / "missing" / "mirvel.ini").string() +
@@ -175,40 +175,40 @@ TEST_F(Config, KeyFileLostReplacedOrUnreadableLeavesTheDefaultUntilTheNextSave) 
     for (const Case& c : {Case{"missing", [&] { std::filesystem::remove(key); }},
                           Case{"other_key", replaceWith(std::string(32, 'k'))},
                           Case{"cut_short", replaceWith("kurz")}}) {
-        config.writeText(Key::Pwd, "geheim");
+        config.writeText(Key::Password, "geheim");
         c.damage();
-        EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q") << c.name;
-        config.writeText(Key::Pwd, "neu");
-        EXPECT_EQ(config.readText(Key::Pwd), "neu") << c.name;
+        EXPECT_EQ(config.readTextOrFallback(Key::Password), "q") << c.name;
+        config.writeText(Key::Password, "neu");
+        EXPECT_EQ(config.readText(Key::Password), "neu") << c.name;
     }
 
     // Read by the owner without the right to: the same, and the fresh key
     // replaces the file.
-    config.writeText(Key::Pwd, "geheim");
+    config.writeText(Key::Password, "geheim");
     ::chmod(key.c_str(), 0);
     EXPECT_TRUE(test::asUnprivilegedUser(dir.path(), [&] {
         ConfigFile mine;
-        if (mine.readTextOrFallback(Key::Pwd) != "q")
+        if (mine.readTextOrFallback(Key::Password) != "q")
             return false;
-        mine.writeText(Key::Pwd, "neu");
-        return mine.readText(Key::Pwd) == "neu";
+        mine.writeText(Key::Password, "neu");
+        return mine.readText(Key::Password) == "neu";
     }));
 }
 
 TEST_F(Config, FolderInPlaceOfTheKeyFileGivesTheDefaultAndASaveErrorNamingIt) {
     ConfigFile config;
-    config.writeText(Key::Pwd, "geheim");
+    config.writeText(Key::Password, "geheim");
     std::filesystem::remove(passwordKeyPath());
     std::filesystem::create_directory(passwordKeyPath());
-    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
+    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
     try {
-        config.writeText(Key::Pwd, "neu");
+        config.writeText(Key::Password, "neu");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()),
                   "In " + passwordKeyPath().string() + " kann nicht geschrieben werden");
     }
-    EXPECT_EQ(config.readTextOrFallback(Key::Pwd), "q");
+    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
 }
 
 } // namespace

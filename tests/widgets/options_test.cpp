@@ -97,7 +97,7 @@ TEST_F(Options, SavesEverythingAndRefreshesWithTheNewValues) {
     EXPECT_EQ(stored("access", "school"), "42");
     EXPECT_EQ(stored("access", "user"), "anna");
     EXPECT_NE(stored("access", "pwd"), "g&heim 1") << "sealed";
-    EXPECT_EQ(ConfigFile().readText(Key::Pwd), "g&heim 1");
+    EXPECT_EQ(ConfigFile().readText(Key::Password), "g&heim 1");
     EXPECT_EQ(stored("access", "class"), "7b");
     EXPECT_EQ(stored("prefs", "theme"), "2");
     EXPECT_EQ(stored("prefs", "mytheme"), "");

@@ -144,11 +144,11 @@ void Program::startUp() {
     }
     applyStartTheme(config);
 
-    const std::string autoSave = config.readText(Key::Auto);
+    const std::string autoSave = config.readText(Key::AutoSavePath);
     if (!autoSave.empty())
         removeStaleTemporaries(autoSave);
     refresher_.setAutoSavePath(autoSave);
-    notices_.setMode(notifyModeOf(config.readInt(Key::F5)));
+    notices_.setMode(notifyModeOf(config.readInt(Key::NotifyMode)));
 
     // The first refresh ends after start-up; it is never announced.
     firstRefreshPending_ = true;
@@ -209,7 +209,7 @@ void Program::finishStartup() {
 void Program::applyStartTheme(const ConfigFile& config) {
     const auto theme = themeOfIndex(config.readInt(Key::Theme));
     if (theme)
-        pickTheme(*theme, fromBytes(config.readText(Key::MyTheme)));
+        pickTheme(*theme, fromBytes(config.readText(Key::ThemeFile)));
 }
 
 void Program::pickTheme(Theme theme, const QString& file) {

@@ -18,7 +18,22 @@ struct KeySpec {
     std::string_view emptyFallback;
 };
 
-enum class Key { School, User, Pwd, Class, Int, Opens, Theme, MyTheme, F5, Update, Auto, Server };
+// Named by what they hold; the names stored in the file stay those of the
+// table below.
+enum class Key {
+    School,
+    User,
+    Password,
+    Class,
+    RefreshInterval,
+    Opens,
+    Theme,
+    ThemeFile,
+    NotifyMode,
+    UpdateCheck,
+    AutoSavePath,
+    Server
+};
 
 inline constexpr KeySpec kKeyTable[] = {
     {"access", "school", KeyKind::Text, -1, "401046"},

@@ -13,7 +13,7 @@ namespace mirvel {
 AccessValues readAccessValues() {
     const ConfigFile config;
     return {config.readTextOrFallback(Key::School), config.readTextOrFallback(Key::User),
-            config.readTextOrFallback(Key::Pwd), config.readTextOrFallback(Key::Class),
+            config.readTextOrFallback(Key::Password), config.readTextOrFallback(Key::Class),
             serviceAddress(config.readText(Key::Server)).value_or("")};
 }
 
@@ -29,14 +29,14 @@ Settings readSettings() {
         school = parseIntText(spec(Key::School).emptyFallback).value_or(-1);
     s.school = school;
     s.user = config.readTextOrFallback(Key::User);
-    s.password = config.readTextOrFallback(Key::Pwd);
+    s.password = config.readTextOrFallback(Key::Password);
     s.schoolClass = config.readTextOrFallback(Key::Class);
     s.server = config.readText(Key::Server);
     s.themeIndex = config.readInt(Key::Theme);
     if (s.themeIndex == kCustomThemeIndex)
-        s.themeFile = config.readText(Key::MyTheme);
-    s.notifyIndex = config.readInt(Key::F5);
-    s.autoSavePath = config.readText(Key::Auto);
+        s.themeFile = config.readText(Key::ThemeFile);
+    s.notifyIndex = config.readInt(Key::NotifyMode);
+    s.autoSavePath = config.readText(Key::AutoSavePath);
     return s;
 }
 
@@ -48,15 +48,15 @@ void writeSettings(const Settings& s) {
     if (s.school)
         config.writeInt(Key::School, *s.school);
     config.writeText(Key::User, s.user);
-    config.writeText(Key::Pwd, s.password);
+    config.writeText(Key::Password, s.password);
     config.writeText(Key::Class, s.schoolClass);
     // An older file without the key keeps going without it.
     if (!server->empty() || !config.readText(Key::Server).empty())
         config.writeText(Key::Server, *server);
     config.writeInt(Key::Theme, s.themeIndex);
-    config.writeText(Key::MyTheme, s.themeIndex == kCustomThemeIndex ? s.themeFile : "");
-    config.writeInt(Key::F5, s.notifyIndex);
-    config.writeText(Key::Auto, s.autoSavePath);
+    config.writeText(Key::ThemeFile, s.themeIndex == kCustomThemeIndex ? s.themeFile : "");
+    config.writeInt(Key::NotifyMode, s.notifyIndex);
+    config.writeText(Key::AutoSavePath, s.autoSavePath);
 }
 
 } // namespace mirvel

@@ -44,14 +44,14 @@ void PlanRefresher::setAutoSavePath(std::string path) {
 std::size_t PlanRefresher::restoreInterval() {
     ConfigFile config;
     std::size_t position = *intervalChoice(kDefaultInterval);
-    if (auto choice = intervalChoice(config.readInt(Key::Int))) {
+    if (auto choice = intervalChoice(config.readInt(Key::RefreshInterval))) {
         position = *choice;
     } else {
         timer_->setInterval(kDefaultInterval);
-        config.writeInt(Key::Int, kDefaultInterval);
+        config.writeInt(Key::RefreshInterval, kDefaultInterval);
     }
     // An interval that does not read back keeps the designed two minutes.
-    const std::int32_t interval = config.readInt(Key::Int);
+    const std::int32_t interval = config.readInt(Key::RefreshInterval);
     timer_->setInterval(interval == -1 ? 120000 : interval);
     return position;
 }
@@ -62,7 +62,7 @@ void PlanRefresher::chooseInterval(std::int32_t interval) {
 }
 
 void PlanRefresher::storeInterval() const {
-    ConfigFile().writeInt(Key::Int, timer_->interval());
+    ConfigFile().writeInt(Key::RefreshInterval, timer_->interval());
 }
 
 bool PlanRefresher::showKeptPlan() {

@@ -16,7 +16,7 @@ void UpdateChecker::check() {
                      try {
                          if (!namesNewerRelease(fetched.text))
                              return;
-                         if (ConfigFile().readInt(Key::Update) == 0)
+                         if (ConfigFile().readInt(Key::UpdateCheck) == 0)
                              return;
                          emit newerReleaseFound();
                      } catch (...) {
