@@ -4,8 +4,24 @@
 
 pids=()
 
+# A piece still running, not only a zombie left to be reaped.
+piece_running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+pieces_ended() {
+    local pid
+    for pid in "${pids[@]}"; do piece_running "$pid" && return 1; done
+    return 0
+}
+
 session_cleanup() {
+    local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    # A piece that does not end on TERM (a panel whose display went first)
+    # must not hold the test until its time runs out.
+    wait_for 100 pieces_ended
+    for pid in "${pids[@]}"; do piece_running "$pid" && kill -KILL "$pid" 2>/dev/null; done
     wait 2>/dev/null
     rm -rf "$work"
 }
