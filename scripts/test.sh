@@ -7,13 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The end-to-end tests run the real program under Xvfb with a tray host, a
 # window manager, a notification server on a private bus and the
-# accessibility bus with a reader of its tree;
+# accessibility bus with a reader of its tree, and on a headless Wayland
+# compositor with its bar as the tray (sway, grim for pictures, wtype for keys);
 # the package test needs CPack's helpers and what checks a package (lintian,
 # the AppStream validator, man), the fuzzers clang's libFuzzer.
 # The ordinary build treats every warning as an error.
 # The view's contract tests run against the browser engine view too.
 MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON -DMIRVEL_ENGINE_VIEW_TESTS=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils desktop-file-utils \
-    file dpkg-dev clang libclang-rt-14-dev --lean openbox dunst xfce4-panel xfconf dbus-daemon dbus-bin lintian appstream man-db at-spi2-core python3-gi gir1.2-atspi-2.0
+    file dpkg-dev clang libclang-rt-14-dev --lean openbox dunst xfce4-panel xfconf dbus-daemon dbus-bin lintian appstream man-db at-spi2-core python3-gi gir1.2-atspi-2.0 \
+    sway grim wtype
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 

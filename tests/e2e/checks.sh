@@ -13,9 +13,12 @@ check() {
     else
         echo "FAILED: $name"
         failed=$((failed + 1))
-        import -window root "$artifacts/failure-${name// /-}.png" 2>/dev/null
+        take_picture "$artifacts/failure-${name// /-}.png"
     fi
 }
+
+# The screen as a picture; a scenario on another display server redefines it.
+take_picture() { import -window root "$1" 2>/dev/null; }
 
 # Says how it went and exits with it.
 checks_done() {

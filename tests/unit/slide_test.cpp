@@ -204,5 +204,19 @@ const SideWatchCase kSideWatchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, SideWatch, testing::ValuesIn(kSideWatchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WindowPlacement, OnlyWaylandPlatformsToggleTheWindow) {
+    const struct {
+        const char* platform;
+        WindowPlacement placement;
+    } cases[] = {
+        {"xcb", WindowPlacement::Slide},           {"windows", WindowPlacement::Slide},
+        {"offscreen", WindowPlacement::Slide},     {"", WindowPlacement::Slide},
+        {"wayland", WindowPlacement::Toggle},      {"wayland-egl", WindowPlacement::Toggle},
+        {"wayland-brcm", WindowPlacement::Toggle}, {"waylan", WindowPlacement::Slide},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(windowPlacementFor(c.platform), c.placement) << c.platform;
+}
+
 } // namespace
 } // namespace mirvel

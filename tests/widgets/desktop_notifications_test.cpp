@@ -24,6 +24,7 @@ struct NotifyCall {
     QString icon;
     QString summary;
     QString body;
+    QStringList actions;
     int timeout;
 };
 
@@ -47,9 +48,9 @@ public:
 
 public slots:
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-                const QString& body, const QStringList&, const QVariantMap&, int timeout) {
+                const QString& body, const QStringList& actions, const QVariantMap&, int timeout) {
         std::lock_guard lock(mutex_);
-        notifies_.push_back({app, replaces, icon, summary, body, timeout});
+        notifies_.push_back({app, replaces, icon, summary, body, actions, timeout});
         return replaces ? replaces : ++lastId_;
     }
     void CloseNotification(uint id) {
@@ -193,6 +194,56 @@ TEST_F(Notifications, AWithdrawalBeforeTheIdArrivesClosesItOnArrival) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.closes().size() == 1; }, 10000));
     EXPECT_EQ(server.closes()[0], 41u);
     EXPECT_EQ(shown.count(), 0) << "it never counted as shown";
+}
+
+TEST_F(Notifications, ButtonsOnlyWhereTheServerShowsThem) {
+    DesktopNotifications notifications(*clientBus);
+    EXPECT_FALSE(notifications.offersActions()) << "no server";
+    startServing();
+    EXPECT_FALSE(notifications.offersActions());
+    // Another server comes with other capabilities.
+    serverBus->unregisterService("org.freedesktop.Notifications");
+    QDBusConnection second = bus.connect("second-server");
+    FakeServer withButtons;
+    withButtons.capabilities = {"body", "actions"};
+    ASSERT_TRUE(second.registerObject("/org/freedesktop/Notifications", &withButtons,
+                                      QDBusConnection::ExportAllSlots));
+    QThread thread;
+    withButtons.moveToThread(&thread);
+    thread.start();
+    ASSERT_TRUE(second.registerService("org.freedesktop.Notifications"));
+    EXPECT_TRUE(notifications.offersActions());
+    thread.quit();
+    thread.wait();
+    withButtons.moveToThread(QThread::currentThread());
+}
+
+// The server tells a pressed button to every client; only the buttons of
+// our own notifications count.
+TEST_F(Notifications, APressedButtonOfOursIsTold) {
+    server.capabilities = {"body", "actions"};
+    startServing();
+    DesktopNotifications notifications(*clientBus);
+    QSignalSpy shown(&notifications, &DesktopNotifications::shown);
+    QSignalSpy invoked(&notifications, &DesktopNotifications::actionInvoked);
+    notifications.showWithActions("Mirvel", "Neu", {"download", "Downloaden"});
+    ASSERT_TRUE(shown.wait(10000));
+    const auto calls = server.notifies();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].actions, (QStringList{"download", "Downloaden"}));
+    EXPECT_EQ(calls[0].timeout, -1) << "the server's own time";
+
+    auto press = [&](uint id, const QString& key) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+        signal << id << key;
+        serverBus->send(signal);
+    };
+    press(7, "foreign");
+    press(shown.at(0).at(0).toUInt(), "download");
+    ASSERT_TRUE(invoked.wait(10000));
+    ASSERT_EQ(invoked.count(), 1);
+    EXPECT_EQ(invoked.at(0).at(0).toString(), "download");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/desktop_alert.h"
 #include "program/program.h"
 #include "widgets/fixture.h"
 #include "widgets/url_sink.h"
@@ -110,6 +111,22 @@ TEST_F(Update, RefreshErrorSkipsTheCheckOfThatTick) {
     settle(program);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(noticeShowing(program));
+}
+
+// Where the compositor places every window and no notification server
+// runs, the notice and the alert still come, as windows of their own.
+TEST_F(Update, PlacedByTheCompositorWithoutANotificationServerNoticesAreWindows) {
+    versionBody = "9";
+    store("[prefs]\nopens=0\nF5=2\n");
+    Program program(*Application::instance(), fetchFromNetwork, WindowPlacement::Toggle);
+    settle(program);
+    program.finishStartup();
+    ASSERT_TRUE(noticeShowing(program));
+    EXPECT_FALSE(program.updateNotice()->windowFlags().testFlag(Qt::Tool))
+        << "an ordinary window, where a tool window could not stand beside the plan";
+    program.planWindow().items().refresh->trigger();
+    settle(program);
+    EXPECT_TRUE(program.planWindow().alert().isVisible());
 }
 
 } // namespace

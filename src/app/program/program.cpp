@@ -41,8 +41,8 @@ void logRefreshFailure(const QString& reason) {
 
 } // namespace
 
-Program::Program(Application& application, FetchFunction fetch)
-    : application_(application), refresher_(fetch), updateChecker_(fetch) {
+Program::Program(Application& application, FetchFunction fetch, WindowPlacement placement)
+    : application_(application), refresher_(fetch), updateChecker_(fetch), window_(placement) {
     refresher_.setDiagnostics(diagnosticsOf(bytesOf(application_.commandLine)));
     connectParts();
     guarded([this] { startUp(); });
@@ -119,6 +119,14 @@ void Program::connectParts() {
         window_.endWithSession();
         application_.terminate();
     });
+
+    connect(&updateNotification_, &DesktopNotifications::actionInvoked, this,
+            [this](const QString& key) {
+                if (key == "download")
+                    openDownloadPage();
+                else if (key == "decline")
+                    updateDeclined_ = true;
+            });
 
     // The options.
     connect(&options_, &OptionsDialog::themePicked, this, &Program::pickTheme);
@@ -233,8 +241,15 @@ void Program::applySettings(const Settings& settings) {
 void Program::showUpdateNotice() {
     if (updateDeclined_)
         return;
+    if (window_.placement() == WindowPlacement::Toggle && updateNotification_.offersActions()) {
+        if (!std::exchange(updateNotified_, true))
+            updateNotification_.showWithActions(
+                application_.title(), "Es gibt eine neuere Version von diesem Programm.",
+                {"download", "Downloaden", "decline", "kein Bedarf"});
+        return;
+    }
     if (!updateNotice_) {
-        updateNotice_ = std::make_unique<UpdateNotice>();
+        updateNotice_ = std::make_unique<UpdateNotice>(window_.placement());
         // "kein Bedarf" holds for the rest of the run; the check goes on
         // after every refresh and would bring the notice back each time.
         connect(updateNotice_.get(), &UpdateNotice::declined, this,
@@ -245,6 +260,13 @@ void Program::showUpdateNotice() {
 }
 
 void Program::showAlert(const QString& header, const QString& text) {
+    // The alert places itself in the work area's corner, which a Wayland
+    // compositor does not allow: there the notification server shows it.
+    if (window_.placement() == WindowPlacement::Toggle && window_.trayIcon().showsNotifications()) {
+        window_.trayIcon().showBalloon(header, text, BalloonKind::Information,
+                                       RefreshNotices::kBalloonMs, true);
+        return;
+    }
     DesktopAlert& alert = window_.alert();
     alert.setHeaderText(header);
     alert.setMessageText(text);

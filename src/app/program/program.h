@@ -3,6 +3,7 @@
 #include "net/fetch.h"
 #include "notices/refresh_notices.h"
 #include "options/options_dialog.h"
+#include "platform/desktop_notifications.h"
 #include "refresh/plan_refresher.h"
 #include "tray/plan_window.h"
 #include "update/update_notice.h"
@@ -22,7 +23,8 @@ class ConfigFile;
 class Program : public QObject {
     Q_OBJECT
 public:
-    explicit Program(Application& application, FetchFunction fetch = fetchFromNetwork);
+    explicit Program(Application& application, FetchFunction fetch = fetchFromNetwork,
+                     WindowPlacement placement = windowPlacementOfThisPlatform());
     ~Program() override;
 
     PlanWindow& planWindow() { return window_; }
@@ -63,6 +65,10 @@ private:
     // reaches a part that is gone.
     PlanWindow window_;
     std::unique_ptr<UpdateNotice> updateNotice_;
+    // The update notice as a notification with buttons, where the window
+    // cannot place itself and the server shows buttons; once a run.
+    DesktopNotifications updateNotification_;
+    bool updateNotified_ = false;
     bool updateDeclined_ = false;
     // The last document could not be shown: the view did not get ready.
     bool displayFailed_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace mirvel {
 
@@ -104,6 +105,20 @@ constexpr bool pointerReturned(SlideEdge edge, SlideSide side, std::int32_t px, 
     return side == SlideSide::Right
                ? pointerReturned(edge, px, py, left, top, height, anchorY)
                : pointerReturned(edge, -px, py, 1 - left - width, top, height, anchorY);
+}
+
+// How the window comes and goes. It slides where the program may place its
+// own windows and follow the pointer outside them (X11, Windows). A Wayland
+// compositor places every window itself and tells a client nothing of the
+// pointer elsewhere: there the tray icon's click shows and hides the window,
+// wherever the compositor puts it.
+enum class WindowPlacement { Slide, Toggle };
+
+// From the name of the platform Qt runs on ("xcb", "wayland", "wayland-egl",
+// "windows", "offscreen", ...), not from what the environment suggests.
+constexpr WindowPlacement windowPlacementFor(std::string_view platformName) {
+    return platformName.substr(0, 7) == "wayland" ? WindowPlacement::Toggle
+                                                  : WindowPlacement::Slide;
 }
 
 } // namespace mirvel

@@ -7,6 +7,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
+#include <algorithm>
+#include <utility>
 
 namespace mirvel {
 
@@ -39,36 +41,62 @@ bool DesktopNotifications::available() {
            daemon->activatableServiceNames().value().contains(kService);
 }
 
-bool DesktopNotifications::bodyIsMarkup() {
+const QStringList& DesktopNotifications::capabilities() {
     const QString server = bus_.interface()->serviceOwner(kService).value();
     if (server.isEmpty() || server != askedServer_) {
         // The question also starts a server that is not running yet.
         const QDBusMessage reply =
             bus_.call(callOf("GetCapabilities"), QDBus::Block, kCapabilitiesWaitMs);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            // Unknown: plain text, which a markup server shows as it is
-            // unless it holds a "<"; asked again at the next balloon.
+            // Unknown: plain text and no buttons, which every server shows;
+            // asked again at the next notification.
             askedServer_.clear();
-            return false;
+            capabilities_.clear();
+            return capabilities_;
         }
         askedServer_ = bus_.interface()->serviceOwner(kService).value();
-        markup_ = reply.arguments().first().toStringList().contains("body-markup");
+        capabilities_ = reply.arguments().first().toStringList();
     }
-    return markup_;
+    return capabilities_;
+}
+
+bool DesktopNotifications::offersActions() {
+    return available() && capabilities().contains("actions");
 }
 
 void DesktopNotifications::show(const QString& title, const QString& text, BalloonKind kind,
                                 unsigned displayMs, bool replaceEarlier) {
+    notify(title, text, kind, displayMs, replaceEarlier, {});
+}
+
+void DesktopNotifications::showWithActions(const QString& title, const QString& text,
+                                           const QStringList& actions) {
+    if (!std::exchange(actionsFollowed_, true))
+        bus_.connect(kService, kPath, kInterface, "ActionInvoked", this,
+                     SLOT(serverInvokedAction(uint, QString)));
+    notify(title, text, BalloonKind::Information, kDesktopBalloonMs, true, actions);
+}
+
+void DesktopNotifications::serverInvokedAction(uint id, const QString& key) {
+    // The signal goes to every client of the server; only ours count.
+    if (std::find(open_.begin(), open_.end(), id) != open_.end())
+        emit actionInvoked(key);
+}
+
+void DesktopNotifications::notify(const QString& title, const QString& text, BalloonKind kind,
+                                  unsigned displayMs, bool replaceEarlier,
+                                  const QStringList& actions) {
     std::uint32_t replaces = 0;
     if (replaceEarlier && !open_.empty()) {
         replaces = open_.back();
         open_.pop_back();
     }
-    const DesktopNotification n = desktopNotificationFor(title.toStdString(), text.toStdString(),
-                                                         kind, displayMs, replaces, bodyIsMarkup());
+    const DesktopNotification n =
+        desktopNotificationFor(title.toStdString(), text.toStdString(), kind, displayMs, replaces,
+                               capabilities().contains("body-markup"));
     QDBusMessage call = callOf("Notify");
     call << QString("Mirvel") << uint(n.replacesId) << QString::fromStdString(n.appIcon)
-         << QString::fromStdString(n.summary) << QString::fromStdString(n.body) << QStringList()
+         << QString::fromStdString(n.summary) << QString::fromStdString(n.body) << actions
          << QVariantMap{{"desktop-entry", QString("mirvel")}} << int(n.expireTimeoutMs);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     const std::uint64_t closings = closings_;

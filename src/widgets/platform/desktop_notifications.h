@@ -32,14 +32,29 @@ public:
     // Withdraws every notification of ours that may still show.
     void closeAll();
 
+    // The server shows buttons on a notification.
+    bool offersActions();
+    // A notification with buttons, `actions` as pairs of key and label, in
+    // the place of the last one still open; the server's own display time.
+    void showWithActions(const QString& title, const QString& text, const QStringList& actions);
+
 signals:
     // The server took a notification and gave it this id.
     void shown(std::uint32_t id);
+    // A button of one of ours was pressed.
+    void actionInvoked(const QString& key);
+
+private slots:
+    void serverInvokedAction(uint id, const QString& key);
 
 private:
+    void notify(const QString& title, const QString& text, BalloonKind kind, unsigned displayMs,
+                bool replaceEarlier, const QStringList& actions);
     void notified(QDBusPendingCallWatcher* call, std::uint64_t closedBefore);
     void close(std::uint32_t id);
-    bool bodyIsMarkup();
+    // What the server can do ("body-markup", "actions", ...), asked once for
+    // each server.
+    const QStringList& capabilities();
 
     QDBusConnection bus_;
     // The ids the server gave to notifications not withdrawn yet.
@@ -49,7 +64,8 @@ private:
     std::uint64_t closings_ = 0;
     // The server whose capabilities were asked, by its unique bus name.
     QString askedServer_;
-    bool markup_ = false;
+    QStringList capabilities_;
+    bool actionsFollowed_ = false;
 };
 
 } // namespace mirvel

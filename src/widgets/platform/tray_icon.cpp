@@ -112,7 +112,16 @@ void TrayIcon::removeBalloon() {
 }
 
 void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger && tray_.geometry().isEmpty())
+    if (reason == QSystemTrayIcon::Context && !embeddedTrayWindowExists()) {
+        // The embedded icon opens the menu itself; a host that asks is one
+        // that shows no exported menu.
+        emit menuAsked();
+        return;
+    }
+    if (reason != QSystemTrayIcon::Trigger)
+        return;
+    emit clicked();
+    if (tray_.geometry().isEmpty())
         emit pointerMoved();
 }
 

@@ -47,6 +47,8 @@ public:
                      unsigned displayMs, bool replaceEarlier);
     void removeBalloon();
     const BalloonTip& balloon() const { return balloon_; }
+    // Balloons go to the desktop's notification server.
+    bool showsNotifications() { return notifications_.available(); }
 
     // Started without a tray host: watches for one (the tray selection, the
     // StatusNotifierWatcher) and says when one is there.
@@ -54,6 +56,11 @@ public:
 
 signals:
     void pointerMoved();
+    // A left click on the icon, or the host's "Activate".
+    void clicked();
+    // The host asks the program to open its menu itself: a right click where
+    // the host shows no exported menu (swaybar, for one).
+    void menuAsked();
     void hostAppeared();
 
 protected:

@@ -1,5 +1,6 @@
 #include "core/interval.h"
 #include "platform/browser_view.h"
+#include "platform/header_panel.h"
 #include "tray/plan_window.h"
 
 #include <QActionGroup>
@@ -67,6 +68,13 @@ void PlanWindow::createViewMenu() {
             [this] { planView_->selectAll(); });
     connect(planView_, &BrowserView::contextMenuWanted, this,
             [this](const QPoint& at) { viewMenu_->popup(at); });
+}
+
+void PlanWindow::openMenuAtCaption() {
+    showToggled();
+    // Qt makes it a popup of the window once the window has had input of
+    // its own; before, the compositor shows it as a small window.
+    menu_->popup(mapToGlobal(panel_->captionButtonRect().bottomLeft()));
 }
 
 void PlanWindow::markInterval(std::size_t position) {

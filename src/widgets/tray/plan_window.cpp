@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 
 namespace mirvel {
@@ -29,19 +30,32 @@ constexpr int kBlankPageWaitMs = 10000;
 
 } // namespace
 
-PlanWindow::PlanWindow(QWidget* parent)
+WindowPlacement windowPlacementOfThisPlatform() {
+    return windowPlacementFor(QGuiApplication::platformName().toStdString());
+}
+
+PlanWindow::PlanWindow(WindowPlacement placement, QWidget* parent)
     : QWidget(parent), slideIn_(new Timer(2, false, this)), pointerWatch_(new Timer(1, true, this)),
       slideOut_(new Timer(4, false, this)), trayIcon_(new TrayIcon(this)),
       panel_(new HeaderPanel(this)), alert_(new DesktopAlert(this)),
-      planView_(BrowserView::create(panel_)), statusLine_(new QLabel(panel_)) {
+      planView_(BrowserView::create(panel_)), statusLine_(new QLabel(panel_)),
+      placement_(placement) {
     setWindowTitle("Mirvel");
-    // Borderless and without a taskbar entry, ever. The slide places the
-    // window itself, partly off the screen and over the tray; a window
-    // manager would keep it on the screen or out of the panel's strip.
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::BypassWindowManagerHint);
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(434, 610);
-    move(484, 155);
+    if (placement_ == WindowPlacement::Slide) {
+        // Borderless and without a taskbar entry, ever. The slide places the
+        // window itself, partly off the screen and over the tray; a window
+        // manager would keep it on the screen or out of the panel's strip.
+        setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::BypassWindowManagerHint);
+        resize(434, 610);
+        move(484, 155);
+    } else {
+        // The compositor places it. A fixed size keeps it the panel it is:
+        // tiling compositors float a window that cannot be resized instead
+        // of stretching it over the screen.
+        setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+        setFixedSize(434, 610);
+    }
 
     createMenu();
     createViewMenu();
@@ -62,15 +76,23 @@ PlanWindow::PlanWindow(QWidget* parent)
     trayIcon_->setIcon(programIcon());
     trayIcon_->setToolTip("Mirvelabruf");
     trayIcon_->setPopupMenu(menu_);
-    connect(trayIcon_, &TrayIcon::pointerMoved, this, &PlanWindow::pointerAtTray);
+    if (placement_ == WindowPlacement::Slide) {
+        connect(trayIcon_, &TrayIcon::pointerMoved, this, &PlanWindow::pointerAtTray);
+    } else {
+        connect(trayIcon_, &TrayIcon::clicked, this, &PlanWindow::toggleShown);
+        connect(trayIcon_, &TrayIcon::menuAsked, this, &PlanWindow::openMenuAtCaption);
+    }
     trayIcon_->setActive(true);
 
     alert_->dropDownMenu = menu_;
     style_.onChange = [this] { applyStyle(); };
 
     // The pointer watch acts only on a shown window; while the window is
-    // hidden its ticks would only cost wake-ups.
+    // hidden its ticks would only cost wake-ups. Toggled, nothing slides and
+    // no pointer is watched: the platform tells nothing of it.
     pointerWatch_->setSuspended(true);
+    if (placement_ == WindowPlacement::Toggle)
+        pointerWatch_->setEnabled(false);
     connect(slideIn_, &Timer::fired, this, &PlanWindow::stepSlideIn);
     connect(pointerWatch_, &Timer::fired, this, &PlanWindow::watchPointer);
     connect(slideOut_, &Timer::fired, this, &PlanWindow::stepSlideOut);
@@ -121,7 +143,7 @@ void PlanWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void PlanWindow::makeRoomForDialog() {
-    if (isVisible() && shown_ > 0)
+    if (isVisible() && (shown_ > 0 || placement_ == WindowPlacement::Toggle))
         slideOut();
 }
 
@@ -163,12 +185,27 @@ void PlanWindow::placeView() {
     planView_->setGeometry(2, top, inner, std::max(0, height() - top - 2));
 }
 
+void PlanWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Toggled, the window goes when the user turns to something else, as a
+    // panel's popup does; its own menus and dialogs are no such turn. With
+    // no tray icon to bring it back it stays.
+    if (event->type() == QEvent::ActivationChange && placement_ == WindowPlacement::Toggle &&
+        !withoutTray_ && isVisible() && !isActiveWindow() && !QApplication::activePopupWidget() &&
+        !QApplication::activeModalWidget())
+        hide();
+}
+
 void PlanWindow::showEvent(QShowEvent*) {
     pointerWatch_->setSuspended(false);
 }
 
 void PlanWindow::hideEvent(QHideEvent*) {
     pointerWatch_->setSuspended(true);
+    // Toggled, the menu opened from the caption goes with the window: where
+    // the compositor made it a window of its own it would stay behind.
+    if (placement_ == WindowPlacement::Toggle)
+        menu_->hide();
 }
 
 void PlanWindow::closeEvent(QCloseEvent* event) {

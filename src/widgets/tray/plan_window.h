@@ -22,10 +22,16 @@ class HeaderPanel;
 class Timer;
 class TrayIcon;
 
+// The placement the platform Qt runs on allows.
+WindowPlacement windowPlacementOfThisPlatform();
+
 // The borderless window that slides up from the tray: a panel with the plan
 // view, the popup menu, the tray icon and the alert. It shows what it is
 // given and says what the user asked for; what a command does is decided
-// elsewhere.
+// elsewhere. Where the compositor places every window (WindowPlacement::
+// Toggle) it does not slide: a click on the icon shows it where the
+// compositor puts it, and a second click, Esc or the focus going elsewhere
+// puts it away.
 class PlanWindow : public QWidget {
     Q_OBJECT
 public:
@@ -44,8 +50,11 @@ public:
         QAction* quit;
     };
 
-    explicit PlanWindow(QWidget* parent = nullptr);
+    explicit PlanWindow(WindowPlacement placement = WindowPlacement::Slide,
+                        QWidget* parent = nullptr);
     ~PlanWindow() override;
+
+    WindowPlacement placement() const { return placement_; }
 
     TrayIcon& trayIcon() { return *trayIcon_; }
     DesktopAlert& alert() { return *alert_; }
@@ -116,9 +125,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void riseFrom(QPoint at);
+    // Toggled: the icon's click shows the window or puts it away.
+    void toggleShown();
+    void showToggled();
+    // Toggled: the host asks for the menu; it opens from the caption.
+    void openMenuAtCaption();
     void createMenu();
     void createViewMenu();
     void placeView();
@@ -142,6 +157,7 @@ private:
     MenuItems items_{};
     Style style_;
     FileDialog saveDialog_;
+    WindowPlacement placement_;
 
     std::int32_t shown_ = 0;
     std::int32_t anchorY_ = 0;

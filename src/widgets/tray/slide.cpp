@@ -15,6 +15,10 @@ void PlanWindow::pointerAtTray() {
 }
 
 void PlanWindow::showOnRequest() {
+    if (placement_ == WindowPlacement::Toggle) {
+        showToggled();
+        return;
+    }
     if (withoutTray_) {
         show();
         raise();
@@ -89,6 +93,11 @@ void PlanWindow::riseFrom(QPoint at) {
 }
 
 void PlanWindow::showRisen() {
+    withoutTray_ = true;
+    if (placement_ == WindowPlacement::Toggle) {
+        show();
+        return;
+    }
     // Without a tray the window is the only way in. It shows up, as if it
     // had just risen onto the line of its bottom edge, so the pointer watch
     // treats it as any risen window instead of sliding it towards line 0.
@@ -96,7 +105,6 @@ void PlanWindow::showRisen() {
     anchorY_ = y() + height();
     edge_ = SlideEdge::Bottom;
     side_ = SlideSide::Right;
-    withoutTray_ = true;
     show();
     slideIn_->setEnabled(false);
     slideOut_->setEnabled(false);
@@ -162,7 +170,26 @@ void PlanWindow::watchPointer() {
     }
 }
 
+void PlanWindow::toggleShown() {
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    showToggled();
+}
+
+void PlanWindow::showToggled() {
+    trayIcon_->removeBalloon();
+    show();
+    raise();
+    activateWindow();
+}
+
 void PlanWindow::slideOut() {
+    if (placement_ == WindowPlacement::Toggle) {
+        hide();
+        return;
+    }
     slideIn_->setEnabled(false);
     pointerWatch_->setEnabled(false);
     slideOut_->setEnabled(true);

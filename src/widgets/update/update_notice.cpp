@@ -21,9 +21,13 @@ QFont arial(int pixels) {
 
 } // namespace
 
-UpdateNotice::UpdateNotice(QWidget* owner)
-    : QWidget(owner,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+void openDownloadPage() {
+    QDesktopServices::openUrl(QUrl(fromBytes(deploymentSetting(Deployment::DownloadUrl))));
+}
+
+UpdateNotice::UpdateNotice(WindowPlacement placement, QWidget* owner)
+    : QWidget(owner, (placement == WindowPlacement::Slide ? Qt::Tool : Qt::Window) |
+                         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       lines{new QLabel("Es gibt eine neuere", this), new QLabel("Version von diesem", this),
             new QLabel("Programm.", this)},
       icon(new QLabel(this)), downloadButton(new QPushButton("Downloaden", this)),
@@ -55,7 +59,7 @@ UpdateNotice::UpdateNotice(QWidget* owner)
 }
 
 void UpdateNotice::download() {
-    QDesktopServices::openUrl(QUrl(fromBytes(deploymentSetting(Deployment::DownloadUrl))));
+    openDownloadPage();
     hide();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/slide.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -7,12 +9,17 @@ class QPushButton;
 
 namespace mirvel {
 
+// The download page in the desktop's browser.
+void openDownloadPage();
+
 // The update notice: a small tool window beside the main window saying that
-// a newer release exists. Closing it only hides it.
+// a newer release exists; where the compositor places windows, a small
+// ordinary window where it puts it. Closing it only hides it.
 class UpdateNotice : public QWidget {
     Q_OBJECT
 public:
-    explicit UpdateNotice(QWidget* owner = nullptr);
+    explicit UpdateNotice(WindowPlacement placement = WindowPlacement::Slide,
+                          QWidget* owner = nullptr);
 
     // The message, one line each.
     QLabel* lines[3];

@@ -1,0 +1,113 @@
+#include "platform/header_panel.h"
+#include "platform/timer.h"
+#include "platform/tray_icon.h"
+#include "tray/plan_window.h"
+#include "widgets/fixture.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace mirvel {
+namespace {
+
+// The window as a Wayland session has it: the compositor places it, the
+// icon's click shows it and puts it away.
+class Toggle : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window.emplace(WindowPlacement::Toggle);
+    }
+    void click() { emit window->trayIcon().clicked(); }
+    bool slideRunning() {
+        return window->slideInTimer().isEnabled() || window->slideOutTimer().isEnabled() ||
+               window->pointerWatch().isEnabled();
+    }
+    // Another window of the desktop takes the focus.
+    void focusElsewhere() {
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 10000));
+    }
+
+    std::optional<PlanWindow> window;
+    QWidget other;
+};
+
+TEST_F(Toggle, AClickOnTheIconShowsTheWindowAndASecondPutsItAway) {
+    click();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(434, 610));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a tiling compositor floats it";
+    EXPECT_FALSE(window->windowFlags() & Qt::BypassWindowManagerHint);
+    EXPECT_FALSE(slideRunning());
+    click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(slideRunning());
+}
+
+TEST_F(Toggle, ThePointerAtTheIconBringsNothing) {
+    emit window->trayIcon().pointerMoved();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Toggle, EscTheCloseButtonAusblendenAndADialogPutItAway) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Esc",
+         [&] {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&*window, &esc);
+         }},
+        {"close button", [&] { emit window->panel().closeClicked(); }},
+        {"Ausblenden", [&] { window->items().hide->trigger(); }},
+        {"Mirvel speichern unter...", [&] { window->items().saveAs->trigger(); }},
+    };
+    for (const auto& [name, putAway] : ways) {
+        click();
+        ASSERT_TRUE(window->isVisible()) << name;
+        putAway();
+        EXPECT_FALSE(window->isVisible()) << name;
+        EXPECT_FALSE(slideRunning()) << name;
+    }
+}
+
+TEST_F(Toggle, TheFocusGoingElsewherePutsItAway) {
+    click();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 10000));
+    focusElsewhere();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+}
+
+TEST_F(Toggle, WithoutATrayTheFocusGoingElsewhereLeavesIt) {
+    // Started before the panel: nothing could bring the window back.
+    window->showRisen();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 10000));
+    focusElsewhere();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(slideRunning());
+    window->trayArrived();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Toggle, AHostAskingForTheMenuGetsItAtTheCaptionAndItGoesWithTheWindow) {
+    emit window->trayIcon().menuAsked();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(window->menu().isVisible());
+    EXPECT_EQ(window->menu().pos(),
+              window->mapToGlobal(window->panel().captionButtonRect().bottomLeft()));
+    click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->menu().isVisible());
+}
+
+TEST_F(Toggle, ASecondStartShowsItAsTheIconDoes) {
+    window->showOnRequest();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(slideRunning());
+}
+
+} // namespace
+} // namespace mirvel
