@@ -14,9 +14,9 @@
 
 #include "bench_util.h"
 #include "core/plan_text.h"
-#include "platform/application.h"
-#include "platform/browser_view.h"
 #include "program/program.h"
+#include "qt/application.h"
+#include "view/browser_view.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -24,7 +24,7 @@
 // The engine only where the build's view is the engine: linked into the
 // default build, its libraries alone would count against the light view.
 #ifdef MIRVEL_BENCH_ENGINE
-#include "platform/engine_view.h"
+#include "view/engine_view.h"
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>

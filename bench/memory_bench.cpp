@@ -4,9 +4,9 @@
 
 #include "bench_util.h"
 #include "page_maker.h"
-#include "platform/application.h"
-#include "platform/browser_view.h"
 #include "program/program.h"
+#include "qt/application.h"
+#include "view/browser_view.h"
 
 #include <QSignalSpy>
 #include <QTest>

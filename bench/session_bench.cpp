@@ -9,9 +9,9 @@
 // process is left.
 
 #include "bench_util.h"
-#include "platform/application.h"
-#include "platform/browser_view.h"
 #include "program/program.h"
+#include "qt/application.h"
+#include "view/browser_view.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -3,10 +3,10 @@
 // measured on the real window (offscreen) and reported per tick.
 
 #include "bench_util.h"
-#include "platform/application.h"
-#include "platform/browser_view.h"
-#include "platform/timer.h"
+#include "qt/application.h"
+#include "qt/timer.h"
 #include "tray/plan_window.h"
+#include "view/browser_view.h"
 
 #include <QCursor>
 #include <chrono>

@@ -15,9 +15,9 @@
 #include "bench_util.h"
 #include "core/plan_cache.h"
 #include "core/plan_text.h"
-#include "platform/application.h"
-#include "platform/browser_view.h"
 #include "program/program.h"
+#include "qt/application.h"
+#include "view/browser_view.h"
 
 #include <QApplication>
 // The engine only where the build's view is the engine: see the footprint.

@@ -5,8 +5,8 @@
 #include "check.h"
 #include "core/encoding.h"
 #include "core/page_weight.h"
-#include "platform/page_layout.h"
-#include "platform/page_text.h"
+#include "view/page_layout.h"
+#include "view/page_text.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 #include "core/plan_cache.h"
 #include "core/plan_text.h"
 #include "features/fake_fetch.h"
-#include "platform/timer.h"
+#include "qt/timer.h"
 #include "refresh/plan_refresher.h"
 #include "support/loopback_server.h"
 #include "support/raw_server.h"

@@ -1,4 +1,4 @@
-#include "platform/engine_view.h"
+#include "view/engine_view.h"
 #include "view/view_probe.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "platform/light_view.h"
+#include "view/light_view.h"
 #include "view/view_probe.h"
 
 #include <QTest>

@@ -4,8 +4,8 @@
 // build folder (view-pages/) for a look.
 #include "core/encoding.h"
 #include "core/plan_rows.h"
-#include "platform/page_layout.h"
-#include "platform/page_text.h"
+#include "view/page_layout.h"
+#include "view/page_text.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/browser_view.h"
+#include "view/browser_view.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/desktop_notifications.h"
+#include "desktop/desktop_notifications.h"
 #include "widgets/private_bus.h"
 
 #include <QDBusConnection>

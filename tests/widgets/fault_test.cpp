@@ -1,7 +1,7 @@
 #include "core/plan_text.h"
-#include "platform/browser_view.h"
 #include "program/program.h"
 #include "support/raw_server.h"
+#include "view/browser_view.h"
 #include "widgets/fixture.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/ini_file.h"
-#include "platform/application.h"
-#include "platform/file_dialog.h"
-#include "platform/message_box.h"
 #include "program/program.h"
+#include "qt/application.h"
+#include "qt/file_dialog.h"
+#include "qt/message_box.h"
 #include "refresh/plan_refresher.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"

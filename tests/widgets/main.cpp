@@ -1,5 +1,5 @@
-#include "platform/application.h"
-#include "platform/browser_view.h"
+#include "qt/application.h"
+#include "view/browser_view.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

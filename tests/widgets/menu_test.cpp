@@ -1,10 +1,10 @@
+#include "alert/desktop_alert.h"
 #include "core/file_bytes.h"
-#include "platform/autostart.h"
-#include "platform/desktop_alert.h"
-#include "platform/file_dialog.h"
-#include "platform/header_panel.h"
-#include "platform/timer.h"
+#include "desktop/autostart.h"
+#include "panel/header_panel.h"
 #include "program/program.h"
+#include "qt/file_dialog.h"
+#include "qt/timer.h"
 #include "widgets/fixture.h"
 
 #include <QAccessible>

@@ -1,5 +1,5 @@
-#include "platform/desktop_alert.h"
-#include "platform/tray_icon.h"
+#include "alert/desktop_alert.h"
+#include "desktop/tray_icon.h"
 #include "program/program.h"
 #include "widgets/fixture.h"
 

@@ -1,9 +1,9 @@
+#include "alert/desktop_alert.h"
 #include "config/config_file.h"
+#include "desktop/tray_icon.h"
 #include "options/options_dialog.h"
-#include "platform/desktop_alert.h"
-#include "platform/file_dialog.h"
-#include "platform/tray_icon.h"
 #include "program/program.h"
+#include "qt/file_dialog.h"
 #include "widgets/fixture.h"
 #include "widgets/url_sink.h"
 

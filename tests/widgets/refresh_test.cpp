@@ -1,10 +1,10 @@
 #include "core/file_bytes.h"
 #include "core/plan_cache.h"
 #include "core/plan_text.h"
-#include "platform/browser_view.h"
-#include "platform/timer.h"
-#include "platform/tray_icon.h"
+#include "desktop/tray_icon.h"
 #include "program/program.h"
+#include "qt/timer.h"
+#include "view/browser_view.h"
 #include "widgets/fixture.h"
 
 #include <QAction>

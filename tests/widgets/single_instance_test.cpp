@@ -1,4 +1,4 @@
-#include "platform/single_instance.h"
+#include "desktop/single_instance.h"
 #include "widgets/private_bus.h"
 
 #include <QFile>

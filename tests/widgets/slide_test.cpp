@@ -1,5 +1,5 @@
-#include "platform/timer.h"
-#include "platform/tray_icon.h"
+#include "desktop/tray_icon.h"
+#include "qt/timer.h"
 #include "tray/plan_window.h"
 #include "widgets/fixture.h"
 

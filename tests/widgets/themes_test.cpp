@@ -1,6 +1,6 @@
+#include "alert/desktop_alert.h"
 #include "core/theme_file.h"
-#include "platform/desktop_alert.h"
-#include "platform/header_panel.h"
+#include "panel/header_panel.h"
 #include "program/program.h"
 #include "widgets/fixture.h"
 

@@ -1,6 +1,6 @@
-#include "platform/header_panel.h"
-#include "platform/timer.h"
-#include "platform/tray_icon.h"
+#include "desktop/tray_icon.h"
+#include "panel/header_panel.h"
+#include "qt/timer.h"
 #include "tray/plan_window.h"
 #include "widgets/fixture.h"
 

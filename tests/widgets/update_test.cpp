@@ -1,4 +1,4 @@
-#include "platform/desktop_alert.h"
+#include "alert/desktop_alert.h"
 #include "program/program.h"
 #include "widgets/fixture.h"
 #include "widgets/url_sink.h"

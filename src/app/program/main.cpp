@@ -1,11 +1,11 @@
 #include "config/config_file.h"
 #include "core/command_line.h"
-#include "platform/application.h"
-#include "platform/browser_view.h"
-#include "platform/single_instance.h"
-#include "platform/tray_icon.h"
+#include "desktop/single_instance.h"
+#include "desktop/tray_icon.h"
 #include "print/print_command.h"
 #include "program/program.h"
+#include "qt/application.h"
+#include "view/browser_view.h"
 
 #include <QSystemTrayIcon>
 #include <cstdio>

@@ -1,17 +1,17 @@
 #include "program/program.h"
 
+#include "alert/desktop_alert.h"
 #include "config/config_file.h"
 #include "config/password.h"
 #include "core/atomic_file.h"
 #include "core/file_bytes.h"
 #include "core/theme_file.h"
-#include "platform/application.h"
-#include "platform/autostart.h"
-#include "platform/browser_view.h"
-#include "platform/desktop_alert.h"
-#include "platform/message_box.h"
-#include "platform/text.h"
-#include "platform/tray_icon.h"
+#include "desktop/autostart.h"
+#include "desktop/tray_icon.h"
+#include "qt/application.h"
+#include "qt/message_box.h"
+#include "qt/text.h"
+#include "view/browser_view.h"
 
 #include <QAction>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "desktop/desktop_notifications.h"
 #include "net/fetch.h"
 #include "notices/refresh_notices.h"
 #include "options/options_dialog.h"
-#include "platform/desktop_notifications.h"
 #include "refresh/plan_refresher.h"
 #include "tray/plan_window.h"
 #include "update/update_notice.h"

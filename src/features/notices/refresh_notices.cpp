@@ -2,7 +2,7 @@
 
 #include "core/deployment.h"
 #include "core/plan_changes.h"
-#include "platform/text.h"
+#include "qt/text.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

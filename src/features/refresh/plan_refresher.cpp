@@ -10,8 +10,8 @@
 #include "core/plan_changes.h"
 #include "core/plan_text.h"
 #include "core/refresh_status.h"
-#include "platform/text.h"
-#include "platform/timer.h"
+#include "qt/text.h"
+#include "qt/timer.h"
 
 namespace mirvel {
 

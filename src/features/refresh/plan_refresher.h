@@ -5,7 +5,7 @@
 #include "core/plan_request.h"
 #include "core/refresh_status.h"
 #include "net/fetch.h"
-#include "platform/background_fetch.h"
+#include "qt/background_fetch.h"
 
 #include <QObject>
 #include <QString>

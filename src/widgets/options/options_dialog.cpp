@@ -5,8 +5,8 @@
 #include "core/plan_request.h"
 #include "core/service_address.h"
 #include "core/theme_file.h"
-#include "platform/application.h"
-#include "platform/text.h"
+#include "qt/application.h"
+#include "qt/text.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "config/settings.h"
 #include "core/notice.h"
 #include "core/style.h"
-#include "platform/file_dialog.h"
+#include "qt/file_dialog.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "core/interval.h"
-#include "platform/browser_view.h"
-#include "platform/header_panel.h"
+#include "panel/header_panel.h"
 #include "tray/plan_window.h"
+#include "view/browser_view.h"
 
 #include <QActionGroup>
 #include <QMenu>

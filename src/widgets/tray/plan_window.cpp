@@ -1,14 +1,14 @@
 #include "tray/plan_window.h"
 
+#include "alert/desktop_alert.h"
 #include "core/memory_advice.h"
 #include "core/plan_text.h"
-#include "platform/browser_view.h"
-#include "platform/colors.h"
-#include "platform/desktop_alert.h"
-#include "platform/header_panel.h"
-#include "platform/timer.h"
-#include "platform/tray_icon.h"
+#include "desktop/tray_icon.h"
+#include "panel/header_panel.h"
+#include "qt/colors.h"
+#include "qt/timer.h"
 #include "tray/tray_art.h"
+#include "view/browser_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "core/slide.h"
 #include "core/style.h"
-#include "platform/file_dialog.h"
+#include "qt/file_dialog.h"
 
 #include <QWidget>
 #include <array>

@@ -1,6 +1,6 @@
 #include "core/slide.h"
-#include "platform/timer.h"
-#include "platform/tray_icon.h"
+#include "desktop/tray_icon.h"
+#include "qt/timer.h"
 #include "tray/plan_window.h"
 
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "platform/browser_view.h"
+#include "view/browser_view.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>

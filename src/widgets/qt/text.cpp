@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "qt/text.h"
 
 #include "core/encoding.h"
 

@@ -1,6 +1,6 @@
-#include "platform/header_panel.h"
+#include "panel/header_panel.h"
 
-#include "platform/colors.h"
+#include "qt/colors.h"
 
 #include <QLinearGradient>
 #include <QMenu>

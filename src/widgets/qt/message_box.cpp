@@ -1,4 +1,4 @@
-#include "platform/message_box.h"
+#include "qt/message_box.h"
 
 #include <QMessageBox>
 

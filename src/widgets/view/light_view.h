@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/browser_view.h"
-#include "platform/page_layout.h"
-#include "platform/page_text.h"
+#include "view/browser_view.h"
+#include "view/page_layout.h"
+#include "view/page_text.h"
 
 #include <QPixmap>
 #include <QThreadPool>

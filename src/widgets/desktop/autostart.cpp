@@ -1,4 +1,4 @@
-#include "platform/autostart.h"
+#include "desktop/autostart.h"
 
 #include "core/desktop_entry.h"
 #include "core/file_bytes.h"

@@ -1,4 +1,4 @@
-#include "platform/balloon_tip.h"
+#include "desktop/balloon_tip.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "platform/desktop_notifications.h"
+#include "desktop/desktop_notifications.h"
 
 #include "core/desktop_notification.h"
 

@@ -1,6 +1,6 @@
-#include "platform/page_text.h"
+#include "view/page_text.h"
 
-#include "platform/page_container.h"
+#include "view/page_container.h"
 
 #include <algorithm>
 #include <cstdint>

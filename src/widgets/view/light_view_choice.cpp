@@ -1,5 +1,5 @@
 // Linked into a build whose view is the light one.
-#include "platform/light_view.h"
+#include "view/light_view.h"
 
 namespace mirvel {
 

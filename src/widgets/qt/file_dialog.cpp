@@ -1,7 +1,7 @@
-#include "platform/file_dialog.h"
+#include "qt/file_dialog.h"
 
 #include "core/desktop_entry.h"
-#include "platform/text.h"
+#include "qt/text.h"
 
 #include <QDir>
 #include <QFileDialog>

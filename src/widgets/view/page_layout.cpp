@@ -1,4 +1,4 @@
-#include "platform/page_layout.h"
+#include "view/page_layout.h"
 
 namespace mirvel {
 

@@ -1,4 +1,4 @@
-#include "platform/background_fetch.h"
+#include "qt/background_fetch.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/page_container.h"
+#include "view/page_container.h"
 
 #include "core/font_families.h"
 #include "core/page_weight.h"

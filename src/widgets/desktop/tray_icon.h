@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/balloon_tip.h"
-#include "platform/desktop_notifications.h"
+#include "desktop/balloon_tip.h"
+#include "desktop/desktop_notifications.h"
 
 #include <QIcon>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/tray_icon.h"
+#include "desktop/tray_icon.h"
 
 #include "core/desktop_notification.h"
 

@@ -1,6 +1,6 @@
-#include "platform/desktop_alert.h"
+#include "alert/desktop_alert.h"
 
-#include "platform/colors.h"
+#include "qt/colors.h"
 
 #include <QCursor>
 #include <QEnterEvent>

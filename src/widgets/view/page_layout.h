@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/page_container.h"
+#include "view/page_container.h"
 
 #include <QSize>
 #include <litehtml.h>

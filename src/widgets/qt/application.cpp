@@ -1,7 +1,7 @@
-#include "platform/application.h"
+#include "qt/application.h"
 
-#include "platform/message_box.h"
-#include "platform/text.h"
+#include "qt/message_box.h"
+#include "qt/text.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "platform/timer.h"
+#include "qt/timer.h"
 
 #include <algorithm>
 
