@@ -13,7 +13,7 @@
 //   mirvel-bench-footprint --mirvel|--bare one child run (prints six sizes in kB)
 
 #include "bench_util.h"
-#include "core/plan_text.h"
+#include "plan/plan_text.h"
 #include "program/program.h"
 #include "qt/application.h"
 #include "view/browser_view.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/plan_text.h"
+#include "plan/plan_text.h"
 
 #include <string>
 

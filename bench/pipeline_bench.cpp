@@ -1,8 +1,8 @@
 // The text work of one refresh (section cut, plan document, CR LF joining)
 // against memcpy of the same bytes, measured side by side in one run.
 
-#include "core/plan_text.h"
 #include "page_maker.h"
+#include "plan/plan_text.h"
 
 #include "bench_util.h"
 

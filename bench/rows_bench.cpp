@@ -4,11 +4,11 @@
 // the plan before it too, and the rows are compared.
 
 #include "bench_util.h"
-#include "core/contained_rows.h"
-#include "core/plan_changes.h"
-#include "core/plan_rows.h"
-#include "core/plan_text.h"
 #include "page_maker.h"
+#include "plan/contained_rows.h"
+#include "plan/plan_changes.h"
+#include "plan/plan_rows.h"
+#include "plan/plan_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include "bench_util.h"
 #include "qt/application.h"
-#include "qt/timer.h"
+#include "qtcore/timer.h"
 #include "tray/plan_window.h"
 #include "view/browser_view.h"
 

@@ -13,8 +13,8 @@
 //                                                finish times)
 
 #include "bench_util.h"
-#include "core/plan_cache.h"
-#include "core/plan_text.h"
+#include "plan/plan_cache.h"
+#include "plan/plan_text.h"
 #include "program/program.h"
 #include "qt/application.h"
 #include "view/browser_view.h"

@@ -1,8 +1,8 @@
 // The integer text form against the reference reading of the same rules.
 
 #include "check.h"
-#include "core/int_text.h"
 #include "reference_int.h"
+#include "text/int_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // and the layout keeps to the width it was given unless the page is wider.
 
 #include "check.h"
-#include "core/encoding.h"
-#include "core/page_weight.h"
+#include "text/encoding.h"
+#include "text/page_weight.h"
 #include "view/page_layout.h"
 #include "view/page_text.h"
 

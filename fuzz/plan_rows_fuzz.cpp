@@ -2,11 +2,11 @@
 // for scripts: nothing crashes, and the rows keep their promises.
 
 #include "check.h"
-#include "core/encoding.h"
-#include "core/plan_changes.h"
-#include "core/plan_export.h"
-#include "core/plan_rows.h"
-#include "core/plan_text.h"
+#include "plan/plan_changes.h"
+#include "plan/plan_export.h"
+#include "plan/plan_rows.h"
+#include "plan/plan_text.h"
+#include "text/encoding.h"
 
 #include <cstddef>
 #include <cstdint>

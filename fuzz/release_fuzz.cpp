@@ -2,7 +2,7 @@
 // integer text form and nothing else.
 
 #include "check.h"
-#include "core/release.h"
+#include "net/release.h"
 #include "reference_int.h"
 
 #include <cstddef>

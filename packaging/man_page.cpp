@@ -1,6 +1,6 @@
 // Writes the manual page mirvel(1) in German from the program's own help,
 // so that the two never tell different things.
-#include "core/command_line.h"
+#include "config/command_line.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ini_file.h"
+#include "files/ini_file.h"
 #include "net/fetch.h"
 #include "support/temp_dir.h"
 

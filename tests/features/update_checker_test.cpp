@@ -1,5 +1,5 @@
-#include "core/release.h"
 #include "features/fake_fetch.h"
+#include "net/release.h"
 #include "update_check/update_checker.h"
 
 #include <QTest>

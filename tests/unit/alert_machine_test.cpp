@@ -1,4 +1,4 @@
-#include "core/alert_machine.h"
+#include "rules/alert_machine.h"
 
 #include <gtest/gtest.h>
 

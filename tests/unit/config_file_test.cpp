@@ -1,6 +1,6 @@
 #include "config/config_file.h"
 #include "config/password.h"
-#include "core/ini_file.h"
+#include "files/ini_file.h"
 #include "support/temp_dir.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "core/desktop_entry.h"
+#include "files/desktop_entry.h"
 
 #include <gtest/gtest.h>
 

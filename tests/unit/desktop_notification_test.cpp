@@ -1,4 +1,4 @@
-#include "core/desktop_notification.h"
+#include "rules/desktop_notification.h"
 
 #include <gtest/gtest.h>
 

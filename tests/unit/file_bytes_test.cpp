@@ -1,5 +1,5 @@
-#include "core/atomic_file.h"
-#include "core/file_bytes.h"
+#include "files/atomic_file.h"
+#include "files/file_bytes.h"
 #include "support/temp_dir.h"
 
 #include <csignal>

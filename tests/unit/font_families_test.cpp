@@ -1,4 +1,4 @@
-#include "core/font_families.h"
+#include "text/font_families.h"
 
 #include <gtest/gtest.h>
 

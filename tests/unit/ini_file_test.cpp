@@ -1,6 +1,6 @@
-#include "core/atomic_file.h"
-#include "core/file_bytes.h"
-#include "core/ini_file.h"
+#include "files/atomic_file.h"
+#include "files/file_bytes.h"
+#include "files/ini_file.h"
 #include "support/temp_dir.h"
 
 #include <csignal>

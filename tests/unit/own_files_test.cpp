@@ -1,9 +1,9 @@
 // The program's own files in a folder others can write to: what another
 // user plants there is never followed, and never written through.
 #include "config/password.h"
-#include "core/own_files.h"
-#include "core/plan_cache.h"
-#include "core/user_folders.h"
+#include "files/own_files.h"
+#include "files/user_folders.h"
+#include "plan/plan_cache.h"
 #include "support/temp_dir.h"
 
 #include <fstream>

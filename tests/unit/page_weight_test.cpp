@@ -1,4 +1,4 @@
-#include "core/page_weight.h"
+#include "text/page_weight.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "core/plan_changes.h"
-#include "core/plan_rows.h"
-#include "core/plan_text.h"
+#include "plan/plan_changes.h"
+#include "plan/plan_rows.h"
+#include "plan/plan_text.h"
 
 #include <gtest/gtest.h>
 

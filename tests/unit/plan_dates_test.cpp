@@ -1,4 +1,4 @@
-#include "core/plan_dates.h"
+#include "plan/plan_dates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/plan_export.h"
+#include "plan/plan_export.h"
 
 #include <gtest/gtest.h>
 

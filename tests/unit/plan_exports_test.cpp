@@ -1,9 +1,9 @@
 // What timetable programs export, read as a person reads it: one small page
 // per shape under tests/data/exports.
-#include "core/plan_changes.h"
-#include "core/plan_export.h"
-#include "core/plan_rows.h"
-#include "core/plan_text.h"
+#include "plan/plan_changes.h"
+#include "plan/plan_export.h"
+#include "plan/plan_rows.h"
+#include "plan/plan_text.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/plan_request.h"
+#include "plan/plan_request.h"
 
 #include <gtest/gtest.h>
 

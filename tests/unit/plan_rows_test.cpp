@@ -1,7 +1,7 @@
-#include "core/contained_rows.h"
-#include "core/plan_changes.h"
-#include "core/plan_rows.h"
-#include "core/plan_text.h"
+#include "plan/contained_rows.h"
+#include "plan/plan_changes.h"
+#include "plan/plan_rows.h"
+#include "plan/plan_text.h"
 
 #include <cctype>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "core/plan_text.h"
+#include "plan/plan_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/command_line.h"
-#include "core/plan_cache.h"
-#include "core/plan_text.h"
+#include "config/command_line.h"
 #include "features/fake_fetch.h"
+#include "plan/plan_cache.h"
+#include "plan/plan_text.h"
 #include "print/print_command.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "core/plan_cache.h"
-#include "core/refresh_status.h"
+#include "plan/plan_cache.h"
+#include "plan/refresh_status.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>

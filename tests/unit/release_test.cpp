@@ -1,4 +1,4 @@
-#include "core/release.h"
+#include "net/release.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/plan_request.h"
-#include "core/service_address.h"
+#include "net/service_address.h"
+#include "plan/plan_request.h"
 
 #include <gtest/gtest.h>
 

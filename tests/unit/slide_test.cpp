@@ -1,4 +1,4 @@
-#include "core/slide.h"
+#include "rules/slide.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "core/style.h"
-#include "core/theme_file.h"
+#include "rules/style.h"
+#include "rules/theme_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/plan_text.h"
+#include "plan/plan_text.h"
 #include "program/program.h"
 #include "support/raw_server.h"
 #include "view/browser_view.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ini_file.h"
+#include "files/ini_file.h"
 #include "program/program.h"
 #include "qt/application.h"
 #include "qt/file_dialog.h"

@@ -1,10 +1,10 @@
 #include "alert/desktop_alert.h"
-#include "core/file_bytes.h"
 #include "desktop/autostart.h"
+#include "files/file_bytes.h"
 #include "panel/header_panel.h"
 #include "program/program.h"
 #include "qt/file_dialog.h"
-#include "qt/timer.h"
+#include "qtcore/timer.h"
 #include "widgets/fixture.h"
 
 #include <QAccessible>

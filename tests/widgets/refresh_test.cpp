@@ -1,9 +1,9 @@
-#include "core/file_bytes.h"
-#include "core/plan_cache.h"
-#include "core/plan_text.h"
 #include "desktop/tray_icon.h"
+#include "files/file_bytes.h"
+#include "plan/plan_cache.h"
+#include "plan/plan_text.h"
 #include "program/program.h"
-#include "qt/timer.h"
+#include "qtcore/timer.h"
 #include "view/browser_view.h"
 #include "widgets/fixture.h"
 

@@ -1,5 +1,5 @@
 #include "desktop/tray_icon.h"
-#include "qt/timer.h"
+#include "qtcore/timer.h"
 #include "tray/plan_window.h"
 #include "widgets/fixture.h"
 

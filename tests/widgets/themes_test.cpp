@@ -1,7 +1,7 @@
 #include "alert/desktop_alert.h"
-#include "core/theme_file.h"
 #include "panel/header_panel.h"
 #include "program/program.h"
+#include "rules/theme_file.h"
 #include "widgets/fixture.h"
 
 namespace mirvel {

@@ -1,4 +1,4 @@
-#include "qt/timer.h"
+#include "qtcore/timer.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

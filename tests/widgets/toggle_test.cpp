@@ -1,6 +1,6 @@
 #include "desktop/tray_icon.h"
 #include "panel/header_panel.h"
-#include "qt/timer.h"
+#include "qtcore/timer.h"
 #include "tray/plan_window.h"
 #include "widgets/fixture.h"
 

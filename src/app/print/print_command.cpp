@@ -1,15 +1,15 @@
 #include "print/print_command.h"
 
 #include "config/settings.h"
-#include "core/contained_rows.h"
-#include "core/plan_cache.h"
-#include "core/plan_changes.h"
-#include "core/plan_export.h"
-#include "core/plan_request.h"
-#include "core/plan_rows.h"
-#include "core/plan_text.h"
-#include "core/refresh_status.h"
-#include "core/release.h"
+#include "net/release.h"
+#include "plan/contained_rows.h"
+#include "plan/plan_cache.h"
+#include "plan/plan_changes.h"
+#include "plan/plan_export.h"
+#include "plan/plan_request.h"
+#include "plan/plan_rows.h"
+#include "plan/plan_text.h"
+#include "plan/refresh_status.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/command_line.h"
+#include "config/command_line.h"
 #include "net/fetch.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
+#include "config/command_line.h"
 #include "config/config_file.h"
-#include "core/command_line.h"
 #include "desktop/single_instance.h"
 #include "desktop/tray_icon.h"
 #include "print/print_command.h"

@@ -3,14 +3,14 @@
 #include "alert/desktop_alert.h"
 #include "config/config_file.h"
 #include "config/password.h"
-#include "core/atomic_file.h"
-#include "core/file_bytes.h"
-#include "core/theme_file.h"
 #include "desktop/autostart.h"
 #include "desktop/tray_icon.h"
+#include "files/atomic_file.h"
+#include "files/file_bytes.h"
 #include "qt/application.h"
 #include "qt/message_box.h"
-#include "qt/text.h"
+#include "qtcore/text.h"
+#include "rules/theme_file.h"
 #include "view/browser_view.h"
 
 #include <QAction>

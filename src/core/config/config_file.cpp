@@ -1,9 +1,9 @@
 #include "config/config_file.h"
 
+#include "config/deployment.h"
 #include "config/password.h"
-#include "core/deployment.h"
-#include "core/int_text.h"
-#include "core/user_folders.h"
+#include "files/user_folders.h"
+#include "text/int_text.h"
 
 namespace mirvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/keys.h"
-#include "core/ini_file.h"
+#include "files/ini_file.h"
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,9 @@
 #include "config/password.h"
 
-#include "core/atomic_file.h"
-#include "core/file_bytes.h"
-#include "core/own_files.h"
-#include "core/user_folders.h"
+#include "files/atomic_file.h"
+#include "files/file_bytes.h"
+#include "files/own_files.h"
+#include "files/user_folders.h"
 
 #include <array>
 #include <fcntl.h>

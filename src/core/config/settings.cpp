@@ -1,10 +1,10 @@
 #include "config/settings.h"
 
 #include "config/config_file.h"
-#include "core/deployment.h"
-#include "core/int_text.h"
-#include "core/service_address.h"
-#include "core/theme_file.h"
+#include "config/deployment.h"
+#include "net/service_address.h"
+#include "rules/theme_file.h"
+#include "text/int_text.h"
 
 #include <stdexcept>
 

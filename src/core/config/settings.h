@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/plan_request.h"
+#include "plan/plan_request.h"
 
 #include <cstdint>
 #include <optional>

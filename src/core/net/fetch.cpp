@@ -1,7 +1,7 @@
 #include "net/fetch.h"
 
-#include "core/memory_advice.h"
-#include "core/plan_request.h"
+#include "plan/plan_request.h"
+#include "text/memory_advice.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "notices/refresh_notices.h"
 
-#include "core/deployment.h"
-#include "core/plan_changes.h"
-#include "qt/text.h"
+#include "config/deployment.h"
+#include "plan/plan_changes.h"
+#include "qtcore/text.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,16 +2,16 @@
 
 #include "config/config_file.h"
 #include "config/settings.h"
-#include "core/contained_rows.h"
-#include "core/file_bytes.h"
-#include "core/interval.h"
-#include "core/memory_advice.h"
-#include "core/plan_cache.h"
-#include "core/plan_changes.h"
-#include "core/plan_text.h"
-#include "core/refresh_status.h"
-#include "qt/text.h"
-#include "qt/timer.h"
+#include "files/file_bytes.h"
+#include "plan/contained_rows.h"
+#include "plan/plan_cache.h"
+#include "plan/plan_changes.h"
+#include "plan/plan_text.h"
+#include "plan/refresh_status.h"
+#include "qtcore/text.h"
+#include "qtcore/timer.h"
+#include "rules/interval.h"
+#include "text/memory_advice.h"
 
 namespace mirvel {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/encoding.h"
-#include "core/plan_changes.h"
-#include "core/plan_request.h"
-#include "core/refresh_status.h"
 #include "net/fetch.h"
-#include "qt/background_fetch.h"
+#include "plan/plan_changes.h"
+#include "plan/plan_request.h"
+#include "plan/refresh_status.h"
+#include "qtcore/background_fetch.h"
+#include "text/encoding.h"
 
 #include <QObject>
 #include <QString>

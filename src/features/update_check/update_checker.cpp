@@ -1,8 +1,8 @@
 #include "update_check/update_checker.h"
 
 #include "config/config_file.h"
-#include "core/deployment.h"
-#include "core/release.h"
+#include "config/deployment.h"
+#include "net/release.h"
 
 namespace mirvel {
 

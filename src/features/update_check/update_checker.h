@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/fetch.h"
-#include "qt/background_fetch.h"
+#include "qtcore/background_fetch.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/alert_machine.h"
-#include "core/style.h"
+#include "rules/alert_machine.h"
+#include "rules/style.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "desktop/autostart.h"
 
-#include "core/desktop_entry.h"
-#include "core/file_bytes.h"
-#include "core/user_folders.h"
+#include "files/desktop_entry.h"
+#include "files/file_bytes.h"
+#include "files/user_folders.h"
 
 #include <stdexcept>
 

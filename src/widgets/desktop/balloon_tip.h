@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/notice.h"
+#include "rules/notice.h"
 
 #include <QWidget>
 

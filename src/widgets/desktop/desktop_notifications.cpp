@@ -1,6 +1,6 @@
 #include "desktop/desktop_notifications.h"
 
-#include "core/desktop_notification.h"
+#include "rules/desktop_notification.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

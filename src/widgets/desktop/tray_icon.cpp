@@ -1,6 +1,6 @@
 #include "desktop/tray_icon.h"
 
-#include "core/desktop_notification.h"
+#include "rules/desktop_notification.h"
 
 #include <QApplication>
 #include <QCursor>

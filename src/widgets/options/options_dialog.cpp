@@ -1,12 +1,12 @@
 #include "options/options_dialog.h"
 
-#include "core/deployment.h"
-#include "core/int_text.h"
-#include "core/plan_request.h"
-#include "core/service_address.h"
-#include "core/theme_file.h"
+#include "config/deployment.h"
+#include "net/service_address.h"
+#include "plan/plan_request.h"
 #include "qt/application.h"
-#include "qt/text.h"
+#include "qtcore/text.h"
+#include "rules/theme_file.h"
+#include "text/int_text.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

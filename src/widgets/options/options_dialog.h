@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/settings.h"
-#include "core/notice.h"
-#include "core/style.h"
 #include "qt/file_dialog.h"
+#include "rules/notice.h"
+#include "rules/style.h"
 
 #include <QDialog>
 

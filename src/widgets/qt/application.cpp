@@ -1,7 +1,7 @@
 #include "qt/application.h"
 
 #include "qt/message_box.h"
-#include "qt/text.h"
+#include "qtcore/text.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/style.h"
+#include "rules/style.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #include "qt/file_dialog.h"
 
-#include "core/desktop_entry.h"
-#include "qt/text.h"
+#include "files/desktop_entry.h"
+#include "qtcore/text.h"
 
 #include <QDir>
 #include <QFileDialog>

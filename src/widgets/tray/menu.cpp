@@ -1,5 +1,5 @@
-#include "core/interval.h"
 #include "panel/header_panel.h"
+#include "rules/interval.h"
 #include "tray/plan_window.h"
 #include "view/browser_view.h"
 

@@ -1,12 +1,12 @@
 #include "tray/plan_window.h"
 
 #include "alert/desktop_alert.h"
-#include "core/memory_advice.h"
-#include "core/plan_text.h"
 #include "desktop/tray_icon.h"
 #include "panel/header_panel.h"
+#include "plan/plan_text.h"
 #include "qt/colors.h"
-#include "qt/timer.h"
+#include "qtcore/timer.h"
+#include "text/memory_advice.h"
 #include "tray/tray_art.h"
 #include "view/browser_view.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/slide.h"
-#include "core/style.h"
 #include "qt/file_dialog.h"
+#include "rules/slide.h"
+#include "rules/style.h"
 
 #include <QWidget>
 #include <array>

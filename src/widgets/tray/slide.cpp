@@ -1,6 +1,6 @@
-#include "core/slide.h"
+#include "rules/slide.h"
 #include "desktop/tray_icon.h"
-#include "qt/timer.h"
+#include "qtcore/timer.h"
 #include "tray/plan_window.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "update/update_notice.h"
 
-#include "core/deployment.h"
-#include "qt/text.h"
+#include "config/deployment.h"
+#include "qtcore/text.h"
 #include "tray/tray_art.h"
 
 #include <QDesktopServices>

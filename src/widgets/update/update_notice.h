@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/slide.h"
+#include "rules/slide.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "view/engine_view.h"
 
-#include "core/encoding.h"
+#include "text/encoding.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>

@@ -1,9 +1,9 @@
 #include "view/light_view.h"
 
-#include "core/contained_rows.h"
-#include "core/encoding.h"
-#include "core/page_weight.h"
 #include "net/fetch.h"
+#include "plan/contained_rows.h"
+#include "text/encoding.h"
+#include "text/page_weight.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
 #include "view/page_container.h"
 
-#include "core/font_families.h"
-#include "core/page_weight.h"
 #include "default_style.h"
+#include "text/font_families.h"
+#include "text/page_weight.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "plan/plan_changes.h"
+#include "plan/plan_rows.h"
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+namespace mirvel {
+
+// How much processor time reading plans as rows may take, in whole
+// seconds. A changed 1 MB plan takes a sixth of this; HTML nested many
+// thousand levels deep takes the parser minutes.
+inline constexpr std::chrono::milliseconds kRowsTimeLimit{3000};
+// Documents above this size are not read: parsing holds several times the
+// document in memory.
+inline constexpr std::size_t kMaxRowsDocument = std::size_t(16) << 20;
+
+// readPlanRows, in a child process that is ended when it takes more
+// processor time than the limit: a page made to hold the parser up (or to break it) costs that
+// plan's rows, never the program. Nothing when the rows could not be read
+// (which is not the same as a plan without rows).
+// `cancelled` set from another thread ends the child within a tenth of a
+// second.
+std::optional<PlanRows> readPlanRowsContained(std::string_view document,
+                                              std::chrono::milliseconds limit = kRowsTimeLimit,
+                                              const std::atomic<bool>* cancelled = nullptr);
+
+// Whether the HTML parser gets through the document within the limit, in
+// such a child: a page the parser would take minutes over is not given to a
+// layout, which parses it the same way.
+bool parsesInTime(std::string_view document, std::chrono::milliseconds limit = kRowsTimeLimit);
+
+// Both plans read and compared in one such child; nothing when either could
+// not be read, or when the comparison was called off (`cancelled` set from
+// another thread ends the child within a tenth of a second).
+std::optional<PlanChanges> comparePlansContained(std::string_view before, std::string_view after,
+                                                 std::chrono::milliseconds limit = kRowsTimeLimit,
+                                                 const std::atomic<bool>* cancelled = nullptr);
+
+} // namespace mirvel

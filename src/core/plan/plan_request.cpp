@@ -1,0 +1,69 @@
+#include "plan/plan_request.h"
+
+#include "text/encoding.h"
+
+namespace mirvel {
+
+namespace {
+
+bool unreserved(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+std::string request(std::string_view service, const AccessValues& a, std::string_view pwd) {
+    std::string url(service);
+    url += "/cgi-bin/supp.pl?id=" + percentEncode(a.school);
+    url += "&user=" + percentEncode(a.user);
+    url += "&pwd=";
+    url += pwd;
+    url += "&find=" + percentEncode(a.schoolClass);
+    return url;
+}
+
+} // namespace
+
+std::string percentEncode(std::string_view value) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (char ch : value) {
+        auto c = static_cast<unsigned char>(ch);
+        if (unreserved(c)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string planRequest(std::string_view service, const AccessValues& access) {
+    return request(service, access, percentEncode(access.password));
+}
+
+std::string planOwner(const AccessValues& access) {
+    AccessValues owner = access;
+    owner.password.clear();
+    return planRequest(access.server, owner);
+}
+
+std::string maskedPlanRequest(std::string_view service, const AccessValues& access) {
+    return request(service, access, std::string(access.password.size(), '*'));
+}
+
+std::string withHttpPrefix(std::string_view url) {
+    std::string lower = asciiLower(url);
+    if (lower.find("http://") != std::string::npos || lower.find("https://") != std::string::npos)
+        return std::string(url);
+    return "http://" + std::string(url);
+}
+
+RefreshDiagnostics diagnosticsOf(const std::vector<std::string>& arguments) {
+    return {arguments.size() >= 1 && arguments[0] == "-debug",
+            arguments.size() >= 2 && arguments[1] == "full"};
+}
+
+} // namespace mirvel

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "plan/plan_dates.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mirvel {
+
+// One substitution of a plan: one text per column, and what it is about.
+struct PlanRow {
+    PlanRow() = default;
+    PlanRow(std::vector<std::string> cells, std::size_t tagEnd = std::string::npos)
+        : cells(std::move(cells)), tagEnd(tagEnd) {}
+
+    std::vector<std::string> cells;
+    // Just after the row's "<tr" in the document as read (in UTF-8, see
+    // readPlanRows); npos when the markup left the row's tag out.
+    std::size_t tagEnd = std::string::npos;
+    // The class, from the row's class column or the group row above it.
+    std::string schoolClass;
+    // From the row's date column, else from the day's title above it.
+    PlanDay date;
+    // The texts of the row's period and subject columns.
+    std::string period;
+    std::string subject;
+};
+
+// A plan page as a person reads it: its substitutions under their column
+// names, and the texts around them.
+struct PlanRows {
+    PlanRows() = default;
+    PlanRows(std::vector<std::string> columns, std::vector<PlanRow> rows)
+        : columns(std::move(columns)), rows(std::move(rows)) {}
+
+    std::vector<std::string> columns;
+    std::vector<PlanRow> rows;
+    // The page's head: the school, the program that made the page, when.
+    std::vector<std::string> head;
+    // The messages of the day ("Abwesende Lehrer: ..."), notes across the
+    // table included.
+    std::vector<std::string> messages;
+};
+
+// Reads the document as the view does (UTF-8 when it is valid UTF-8, else
+// the Western code page) with an HTML parser and gives the rows of its
+// tables in document order. A table that holds another table only lays the
+// page out; its rows are not read, the inner table's are. Cell texts have
+// their entities decoded and their white space collapsed; struck text is
+// set in "~~". A cell spanning rows gives its text to each row it spans; one
+// spanning columns gives it to its first column and leaves the others
+// empty. Every row has a text for every column; rows without any text are
+// left out. A document without a table gives no rows.
+//
+// What timetable programs export is read for what it is:
+// - header rows (of header cells, in a table head, or a first row worded or
+//   set in bold like one) name the columns; several merge ("Ver-" over
+//   "tretung" is "Vertretung"); the first table's names are the plan's;
+// - a row of one cell across the table is a day's title when it holds a
+//   date, the class of the rows below it when it names one (or is marked as
+//   the group's head), else a message;
+// - a title outside the tables ("8.3.2018 Donnerstag") dates the rows that
+//   follow it, up to the next; a date column wins;
+// - the page's head table and tables of the day's messages give `head` and
+//   `messages`, never rows.
+// Where the page has no class or date column but its rows have a class or
+// date, the columns "Klasse" and "Datum" come first.
+PlanRows readPlanRows(std::string_view document);
+
+// Cell text without its "~~" marks, and what was struck in it.
+std::string unstruck(std::string_view cell);
+std::vector<std::string> struckParts(std::string_view cell);
+
+} // namespace mirvel
