@@ -16,7 +16,7 @@
 #include "plan/plan_text.h"
 #include "program/program.h"
 #include "qt/application.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -167,13 +167,13 @@ template <class Refresh> void measureRefreshes(QWebEnginePage* page, Refresh ref
 }
 
 int runMirvel(int argc, char** argv) {
-    mirvel::BrowserView::prepare();
+    mirvel::PlanView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     mirvel::Program program(application);
     mirvel::PlanWindow& window = program.planWindow();
     auto shown = [&] {
-        for (int i = 0; i < 2000 && window.planView().readyState() != mirvel::BrowserView::Complete;
+        for (int i = 0; i < 2000 && window.planView().state() != mirvel::PlanView::State::Complete;
              ++i)
             QTest::qWait(5);
     };

@@ -6,7 +6,7 @@
 #include "page_maker.h"
 #include "program/program.h"
 #include "qt/application.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -38,13 +38,13 @@ int main(int argc, char** argv) {
     std::ofstream(pagePath, std::ios::binary) << mirvel::bench::makePlanPage(pageSize);
     auto [service, url] = mirvel::bench::startSampleService({"--page", pagePath});
 
-    mirvel::BrowserView::prepare();
+    mirvel::PlanView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     mirvel::Program program(application); // first refresh: the service is unreachable
     mirvel::PlanWindow& window = program.planWindow();
-    mirvel::BrowserView& view = window.planView();
-    (void)QTest::qWaitFor([&] { return view.readyState() == mirvel::BrowserView::Complete; }, 5000);
+    mirvel::PlanView& view = window.planView();
+    (void)QTest::qWaitFor([&] { return view.state() == mirvel::PlanView::State::Complete; }, 5000);
     const long idle = residentBytes();
 
     std::atomic<bool> sampling{true};
@@ -57,10 +57,8 @@ int main(int argc, char** argv) {
     });
     setenv("MIRVEL_PLAN_SERVICE", url.c_str(), 1);
     window.items().refresh->trigger();
-    (void)QTest::qWaitFor([&] { return view.readyState() != mirvel::BrowserView::Complete; },
-                          20000);
-    (void)QTest::qWaitFor([&] { return view.readyState() == mirvel::BrowserView::Complete; },
-                          20000);
+    (void)QTest::qWaitFor([&] { return view.state() != mirvel::PlanView::State::Complete; }, 20000);
+    (void)QTest::qWaitFor([&] { return view.state() == mirvel::PlanView::State::Complete; }, 20000);
     sampling = false;
     sampler.join();
 

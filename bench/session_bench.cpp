@@ -11,7 +11,7 @@
 #include "bench_util.h"
 #include "program/program.h"
 #include "qt/application.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
     double stallMs = 0;
     {
-        mirvel::BrowserView::prepare();
+        mirvel::PlanView::prepare();
         mirvel::Application application(argc, argv);
         application.setTitle("Mirvel");
         mirvel::Program program(application);

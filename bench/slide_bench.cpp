@@ -6,7 +6,7 @@
 #include "qt/application.h"
 #include "qtcore/timer.h"
 #include "tray/plan_window.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QCursor>
 #include <chrono>
@@ -26,7 +26,7 @@ double nowUs() {
 
 int main(int argc, char** argv) {
     const std::string dir = mirvel::bench::isolateProgram("slide", "http://127.0.0.1:1");
-    mirvel::BrowserView::prepare();
+    mirvel::PlanView::prepare();
     mirvel::Application application(argc, argv);
     mirvel::PlanWindow window;
     window.placeAtRightEdge();

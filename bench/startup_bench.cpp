@@ -17,7 +17,7 @@
 #include "plan/plan_text.h"
 #include "program/program.h"
 #include "qt/application.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QApplication>
 // The engine only where the build's view is the engine: see the footprint.
@@ -52,16 +52,17 @@ std::string samplePlanDocument() {
 
 // Prints the moment the plan view showed each of its first `loads`
 // documents (not the blank page before each) and ends after the last.
-void reportWhenShown(mirvel::BrowserView& view, int loads) {
+void reportWhenShown(mirvel::PlanView& view, int loads) {
     auto left = std::make_shared<int>(loads);
-    QObject::connect(&view, &mirvel::BrowserView::readyStateChanged, [&view, left](int state) {
-        if (state != mirvel::BrowserView::Complete || view.url().scheme() == "about")
-            return;
-        std::printf("%.3f\n", monotonicMs());
-        std::fflush(stdout);
-        if (--*left == 0)
-            std::_Exit(0);
-    });
+    QObject::connect(
+        &view, &mirvel::PlanView::stateChanged, [&view, left](mirvel::PlanView::State state) {
+            if (state != mirvel::PlanView::State::Complete || view.url().scheme() == "about")
+                return;
+            std::printf("%.3f\n", monotonicMs());
+            std::fflush(stdout);
+            if (--*left == 0)
+                std::_Exit(0);
+        });
 }
 
 #ifdef MIRVEL_BENCH_ENGINE
@@ -87,7 +88,7 @@ int runMirvel(int argc, char** argv, bool kept) {
         std::filesystem::remove_all(cache);
     if (kept)
         mirvel::storePlanCache({samplePlanDocument(), std::time(nullptr) - 3600});
-    mirvel::BrowserView::prepare();
+    mirvel::PlanView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     mirvel::Program program(application);

@@ -64,7 +64,7 @@ Shown showAndWatch(mirvel::LightView& view, const std::string& html) {
         const double now = clock.nsecsElapsed() / 1e6;
         longest = std::max(longest, now - lastTick);
         lastTick = now;
-        if (view.readyState() == mirvel::BrowserView::Complete && !view.busy())
+        if (view.state() == mirvel::PlanView::State::Complete && !view.busy())
             loop.quit();
     });
     ticker.start();

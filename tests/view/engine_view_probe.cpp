@@ -27,23 +27,23 @@ QVariant inspect(EngineView& view, const QString& script) {
 
 } // namespace
 
-std::unique_ptr<BrowserView> ViewProbe::make() {
+std::unique_ptr<PlanView> ViewProbe::make() {
     auto view = std::make_unique<EngineView>();
     view->resize(434, 400);
     view->show();
     return view;
 }
 
-bool ViewProbe::waitUntilShown(BrowserView& view, int waitMs) {
-    return QTest::qWaitFor([&] { return view.readyState() == BrowserView::Complete; }, waitMs);
+bool ViewProbe::waitUntilShown(PlanView& view, int waitMs) {
+    return QTest::qWaitFor([&] { return view.state() == PlanView::State::Complete; }, waitMs);
 }
 
-QString ViewProbe::bodyText(BrowserView& view) {
+QString ViewProbe::bodyText(PlanView& view) {
     return inspect(static_cast<EngineView&>(view), "document.body ? document.body.innerText : ''")
         .toString();
 }
 
-void ViewProbe::click(BrowserView& view, const QString& elementId) {
+void ViewProbe::click(PlanView& view, const QString& elementId) {
     auto& engine = static_cast<EngineView&>(view);
     const QVariantList at =
         inspect(engine, "(r => [r.x + r.width / 2, r.y + r.height / 2])(document.getElementById('" +

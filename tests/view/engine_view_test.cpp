@@ -63,8 +63,7 @@ TEST_F(HostilePage, WithScriptsOnNothingIsReadSentOrNavigated) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return home.reached("/after"); }, kWaitMs));
     EXPECT_EQ(home.paths(), (std::vector<std::string>{"/report", "/after"}));
     for (const auto& item : view.page()->history()->items())
-        EXPECT_TRUE(BrowserView::navigationAllowed(item.url()))
-            << item.url().toString().toStdString();
+        EXPECT_TRUE(PlanView::navigationAllowed(item.url())) << item.url().toString().toStdString();
 }
 
 TEST_F(HostilePage, AHungRendererDoesNotKeepTheNextPlanAway) {

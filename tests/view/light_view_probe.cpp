@@ -6,26 +6,26 @@
 
 namespace mirvel::test {
 
-std::unique_ptr<BrowserView> ViewProbe::make() {
+std::unique_ptr<PlanView> ViewProbe::make() {
     auto view = std::make_unique<LightView>();
     view->resize(434, 400);
     view->show();
     return view;
 }
 
-bool ViewProbe::waitUntilShown(BrowserView& view, int waitMs) {
+bool ViewProbe::waitUntilShown(PlanView& view, int waitMs) {
     auto& light = static_cast<LightView&>(view);
     return QTest::qWaitFor(
-        [&] { return light.readyState() == BrowserView::Complete && !light.busy(); }, waitMs);
+        [&] { return light.state() == PlanView::State::Complete && !light.busy(); }, waitMs);
 }
 
-QString ViewProbe::bodyText(BrowserView& view) {
+QString ViewProbe::bodyText(PlanView& view) {
     auto& light = static_cast<LightView&>(view);
     light.selectAll();
     return light.selectedText();
 }
 
-void ViewProbe::click(BrowserView& view, const QString& elementId) {
+void ViewProbe::click(PlanView& view, const QString& elementId) {
     auto& light = static_cast<LightView&>(view);
     ASSERT_TRUE(light.layout());
     const auto element =

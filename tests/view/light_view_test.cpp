@@ -24,7 +24,7 @@ constexpr int kWaitMs = 60000;
 
 bool shown(LightView& view) {
     return QTest::qWaitFor(
-        [&] { return view.readyState() == BrowserView::Complete && !view.busy(); }, kWaitMs);
+        [&] { return view.state() == PlanView::State::Complete && !view.busy(); }, kWaitMs);
 }
 
 bool load(LightView& view, const std::string& html) {
@@ -98,7 +98,7 @@ TEST(LightView, ARightClickAnywhereAsksForTheMenu) {
     view.resize(434, 400);
     view.show();
     ASSERT_TRUE(load(view, "<p>Plan</p>"));
-    QSignalSpy wanted(&view, &BrowserView::contextMenuWanted);
+    QSignalSpy wanted(&view, &PlanView::contextMenuWanted);
     // Below the page's text, where only the view is.
     QTest::mouseClick(view.focusProxy(), Qt::RightButton, {}, QPoint(200, 300));
     ASSERT_TRUE(wanted.count() == 1 || wanted.wait(kWaitMs));
@@ -244,7 +244,7 @@ TEST(LightView, ALinkIsFetchedAheadOfThePagesImages) {
     for (const char* image : {"/a.png", "/b.png"})
         ASSERT_TRUE(load(view, "<p><img src='" + silent.url(image) + "'> <a id='l' href='" +
                                    home.url("/next") + "'>Weiter</a></p>"));
-    QSignalSpy completed(&view, &BrowserView::navigationCompleted);
+    QSignalSpy completed(&view, &PlanView::navigationCompleted);
     test::ViewProbe::click(view, "l");
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, kWaitMs));
     EXPECT_FALSE(givenUp.load()) << "the link waited for an image";
@@ -319,7 +319,7 @@ TEST(LightView, ABigPlanIsLaidOutWhileTheWindowRuns) {
     plan += "</table>";
     ASSERT_GT(plan.size(), 1u << 20);
     view.loadFromMemory(plan);
-    EXPECT_EQ(view.readyState(), BrowserView::Loading);
+    EXPECT_EQ(view.state(), PlanView::State::Loading);
     bool served = false;
     QTimer::singleShot(0, &view, [&] { served = view.busy() && view.layout() == before; });
     ASSERT_TRUE(shown(view));

@@ -16,7 +16,7 @@ using test::ViewProbe;
 // wait returns as soon as its condition holds.
 constexpr int kWaitMs = 60000;
 
-bool load(BrowserView& view, const QByteArray& html) {
+bool load(PlanView& view, const QByteArray& html) {
     view.loadFromMemory({html.constData(), std::size_t(html.size())});
     return ViewProbe::waitUntilShown(view, kWaitMs);
 }
@@ -28,23 +28,23 @@ bool completedWith(const QSignalSpy& spy, const QUrl& url) {
 
 TEST(ViewContract, BlankPageMakesTheViewReadyAndRaisesNavigateComplete) {
     auto view = ViewProbe::make();
-    EXPECT_EQ(view->readyState(), BrowserView::Uninitialized);
-    QSignalSpy complete(view.get(), &BrowserView::navigationCompleted);
+    EXPECT_EQ(view->state(), PlanView::State::Empty);
+    QSignalSpy complete(view.get(), &PlanView::navigationCompleted);
     view->navigate(QUrl("about:blank"));
-    EXPECT_EQ(view->readyState(), BrowserView::Loading);
+    EXPECT_EQ(view->state(), PlanView::State::Loading);
     ASSERT_TRUE(complete.wait(kWaitMs));
-    EXPECT_EQ(view->readyState(), BrowserView::Complete);
+    EXPECT_EQ(view->state(), PlanView::State::Complete);
     EXPECT_EQ(complete[0][0].toUrl(), QUrl("about:blank"));
     EXPECT_TRUE(view->showBlank(kWaitMs));
 }
 
 TEST(ViewContract, DocumentsLargerThanTwoMegabytesLoadFromMemoryWithoutNavigateComplete) {
     auto view = ViewProbe::make();
-    QSignalSpy complete(view.get(), &BrowserView::navigationCompleted);
+    QSignalSpy complete(view.get(), &PlanView::navigationCompleted);
     const QByteArray html =
         "<html><body><p id='a'>" + QByteArray(3 * 1024 * 1024, 'x') + "</p></body></html>";
     ASSERT_TRUE(load(*view, html));
-    EXPECT_EQ(view->readyState(), BrowserView::Complete);
+    EXPECT_EQ(view->state(), PlanView::State::Complete);
     EXPECT_EQ(ViewProbe::bodyText(*view).trimmed().size(), 3 * 1024 * 1024);
     EXPECT_EQ(view->memoryDocument(), html);
     EXPECT_EQ(complete.count(), 0);
@@ -61,8 +61,8 @@ TEST(ViewContract, UmlautsShowInEitherEncoding) {
 
 TEST(ViewContract, NewWindowsAreRefused) {
     auto view = ViewProbe::make();
-    QSignalSpy refused(view.get(), &BrowserView::newWindowRefused);
-    QSignalSpy complete(view.get(), &BrowserView::navigationCompleted);
+    QSignalSpy refused(view.get(), &PlanView::newWindowRefused);
+    QSignalSpy complete(view.get(), &PlanView::navigationCompleted);
     ASSERT_TRUE(load(*view, "<p><a id='l' href='about:blank' target='_blank'>Neues "
                             "Fenster</a></p><p>Plan</p>"));
     ViewProbe::click(*view, "l");
@@ -93,7 +93,7 @@ TEST(ViewContract, NavigationGoesOnlyToTheWebTheBlankPageAndTheDocumentScheme) {
         {"chrome://settings", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BrowserView::navigationAllowed(QUrl(c.url)), c.allowed) << c.url;
+        EXPECT_EQ(PlanView::navigationAllowed(QUrl(c.url)), c.allowed) << c.url;
 }
 
 // A hostile plan service on the network path.
@@ -103,8 +103,8 @@ protected:
 
     // A navigation of the program's own comes after whatever the page
     // started, so what the page asked for is on record once it is done.
-    void navigateAfter(BrowserView& view) {
-        QSignalSpy complete(&view, &BrowserView::navigationCompleted);
+    void navigateAfter(PlanView& view) {
+        QSignalSpy complete(&view, &PlanView::navigationCompleted);
         const QUrl after(QString::fromStdString(home.url("/after")));
         view.navigate(after);
         ASSERT_TRUE(QTest::qWaitFor([&] { return completedWith(complete, after); }, kWaitMs));
@@ -114,11 +114,11 @@ protected:
 TEST_F(RemotePage, AFollowedLinkIsFetchedAndShownAsANavigationOfItsOwn) {
     auto view = ViewProbe::make();
     ASSERT_TRUE(load(*view, home.withHome("<p><a id='l' href='HOME/next'>Weiter</a></p>")));
-    QSignalSpy complete(view.get(), &BrowserView::navigationCompleted);
+    QSignalSpy complete(view.get(), &PlanView::navigationCompleted);
     ViewProbe::click(*view, "l");
     const QUrl next(QString::fromStdString(home.url("/next")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return completedWith(complete, next); }, kWaitMs));
-    EXPECT_EQ(view->readyState(), BrowserView::Complete);
+    EXPECT_EQ(view->state(), PlanView::State::Complete);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return ViewProbe::bodyText(*view).contains("Weiter im Plan"); }, kWaitMs));
     // The bytes loaded from memory are still the plan's.
@@ -179,14 +179,14 @@ TEST_F(RemotePage, NoRefreshFrameOrLinkReachesALocalFile) {
     };
     for (const Case& c : cases) {
         auto view = ViewProbe::make();
-        QSignalSpy complete(view.get(), &BrowserView::navigationCompleted);
+        QSignalSpy complete(view.get(), &PlanView::navigationCompleted);
         ASSERT_TRUE(load(*view, c.html)) << c.name;
         if (c.click)
             ViewProbe::click(*view, "l");
         EXPECT_FALSE(ViewProbe::bodyText(*view).contains("root:")) << c.name;
         navigateAfter(*view);
         for (const auto& args : complete)
-            EXPECT_TRUE(BrowserView::navigationAllowed(args[0].toUrl())) << c.name;
+            EXPECT_TRUE(PlanView::navigationAllowed(args[0].toUrl())) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QPoint>
 #include <QString>
@@ -13,11 +13,11 @@ namespace mirvel::test {
 // element of the page where the view drew it. Each test program that runs
 // the contract defines it for the view it tests.
 struct ViewProbe {
-    static std::unique_ptr<BrowserView> make();
+    static std::unique_ptr<PlanView> make();
     // Waits until the view shows the last document it was given.
-    static bool waitUntilShown(BrowserView& view, int waitMs);
-    static QString bodyText(BrowserView& view);
-    static void click(BrowserView& view, const QString& elementId);
+    static bool waitUntilShown(PlanView& view, int waitMs);
+    static QString bodyText(PlanView& view);
+    static void click(PlanView& view, const QString& elementId);
 };
 
 } // namespace mirvel::test

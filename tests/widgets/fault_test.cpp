@@ -1,7 +1,7 @@
 #include "plan/plan_text.h"
 #include "program/program.h"
 #include "support/raw_server.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 #include "widgets/fixture.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 #include "qt/application.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     // whatever session the tests run in. The end-to-end run tries a real
     // server.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/mirvel-test-bus");
-    mirvel::BrowserView::prepare();
+    mirvel::PlanView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     testing::UnitTest::GetInstance()->listeners().Append(new RunningApplication);

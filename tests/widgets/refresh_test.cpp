@@ -4,7 +4,7 @@
 #include "plan/plan_text.h"
 #include "program/program.h"
 #include "qtcore/timer.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 #include "widgets/fixture.h"
 
 #include <QAction>
@@ -91,7 +91,7 @@ TEST_F(Refresh, DebugSwitchesOfTheCommandLineShowBoxes) {
 TEST_F(Refresh, EveryRefreshCompletesANavigationToTheBlankPage) {
     Program program(*Application::instance());
     settle(program);
-    QSignalSpy spy(&program.planWindow().planView(), &BrowserView::navigationCompleted);
+    QSignalSpy spy(&program.planWindow().planView(), &PlanView::navigationCompleted);
     program.planWindow().items().refresh->trigger();
     settle(program);
     program.planWindow().items().refresh->trigger();
@@ -177,7 +177,7 @@ TEST_F(Refresh, TheViewsOwnMenuIsGermanAndRefreshes) {
                                      "Alles auswählen"}));
     window.show();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.planView().readyState() == BrowserView::Complete; }, 60000));
+        [&] { return window.planView().state() == PlanView::State::Complete; }, 60000));
     // A right click on the plan, as the user gives it.
     QWidget* target =
         window.planView().focusProxy() ? window.planView().focusProxy() : &window.planView();

@@ -5,7 +5,7 @@
 #include "print/print_command.h"
 #include "program/program.h"
 #include "qt/application.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QSystemTrayIcon>
 #include <cstdio>
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     const bool showWanted =
         mirvel::parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))
             .show;
-    mirvel::BrowserView::prepare();
+    mirvel::PlanView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     // One program per configuration: a second start brings up the first

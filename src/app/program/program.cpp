@@ -11,7 +11,7 @@
 #include "qt/message_box.h"
 #include "qtcore/text.h"
 #include "rules/theme_file.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QAction>
 #include <QTimer>
@@ -174,9 +174,9 @@ void Program::refreshOnceTheKeptPlanShows() {
             refresher_.refreshPlan();
     };
     auto shown = std::make_shared<QMetaObject::Connection>();
-    *shown = connect(&window_.planView(), &BrowserView::readyStateChanged, this,
-                     [this, start, shown](int state) {
-                         if (state != BrowserView::Complete)
+    *shown = connect(&window_.planView(), &PlanView::stateChanged, this,
+                     [this, start, shown](PlanView::State state) {
+                         if (state != PlanView::State::Complete)
                              return;
                          disconnect(*shown);
                          refresher_.keptPlanShown();

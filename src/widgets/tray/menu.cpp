@@ -1,7 +1,7 @@
 #include "panel/header_panel.h"
 #include "rules/interval.h"
 #include "tray/plan_window.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -66,7 +66,7 @@ void PlanWindow::createViewMenu() {
             [this] { planView_->copySelection(); });
     connect(viewMenu_->addAction("A&lles auswählen"), &QAction::triggered, this,
             [this] { planView_->selectAll(); });
-    connect(planView_, &BrowserView::contextMenuWanted, this,
+    connect(planView_, &PlanView::contextMenuWanted, this,
             [this](const QPoint& at) { viewMenu_->popup(at); });
 }
 

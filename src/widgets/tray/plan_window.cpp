@@ -8,7 +8,7 @@
 #include "qtcore/timer.h"
 #include "text/memory_advice.h"
 #include "tray/tray_art.h"
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,8 +38,7 @@ PlanWindow::PlanWindow(WindowPlacement placement, QWidget* parent)
     : QWidget(parent), slideIn_(new Timer(2, false, this)), pointerWatch_(new Timer(1, true, this)),
       slideOut_(new Timer(4, false, this)), trayIcon_(new TrayIcon(this)),
       panel_(new HeaderPanel(this)), alert_(new DesktopAlert(this)),
-      planView_(BrowserView::create(panel_)), statusLine_(new QLabel(panel_)),
-      placement_(placement) {
+      planView_(PlanView::create(panel_)), statusLine_(new QLabel(panel_)), placement_(placement) {
     setWindowTitle("Mirvel");
     setAttribute(Qt::WA_QuitOnClose, false);
     if (placement_ == WindowPlacement::Slide) {

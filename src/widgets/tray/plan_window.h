@@ -16,7 +16,7 @@ class QMenu;
 
 namespace mirvel {
 
-class BrowserView;
+class PlanView;
 class DesktopAlert;
 class HeaderPanel;
 class Timer;
@@ -58,7 +58,7 @@ public:
 
     TrayIcon& trayIcon() { return *trayIcon_; }
     DesktopAlert& alert() { return *alert_; }
-    BrowserView& planView() { return *planView_; }
+    PlanView& planView() { return *planView_; }
     HeaderPanel& panel() { return *panel_; }
     QMenu& menu() { return *menu_; }
     const MenuItems& items() const { return items_; }
@@ -150,7 +150,7 @@ private:
     TrayIcon* trayIcon_;
     HeaderPanel* panel_;
     DesktopAlert* alert_;
-    BrowserView* planView_;
+    PlanView* planView_;
     QLabel* statusLine_;
     QMenu* menu_ = nullptr;
     QMenu* viewMenu_ = nullptr;

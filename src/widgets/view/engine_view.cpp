@@ -42,7 +42,7 @@ public:
         using Info = QWebEngineUrlRequestInfo;
         const QString scheme = info.requestUrl().scheme();
         const bool schemeAllowed = webScheme(scheme) ||
-                                   scheme == QLatin1String(BrowserView::documentScheme()) ||
+                                   scheme == QLatin1String(PlanView::documentScheme()) ||
                                    scheme == "data";
         bool typeAllowed = false;
         switch (info.resourceType()) {
@@ -133,7 +133,7 @@ private:
     EngineView* view_;
 };
 
-EngineView::EngineView(QWidget* parent) : BrowserView(parent), web_(new Web(this)) {
+EngineView::EngineView(QWidget* parent) : PlanView(parent), web_(new Web(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(web_);
@@ -183,7 +183,7 @@ void EngineView::makePage() {
 
 void EngineView::navigate(const QUrl& url) {
     pending_ = url;
-    setReadyState(Loading);
+    setState(State::Loading);
     page()->load(url);
 }
 
@@ -231,7 +231,7 @@ void EngineView::loadFromMemory(std::string_view html) {
     static quint64 serial = 0;
     pending_ = QUrl(QString::fromLatin1(documentScheme()) + ":/plan/" + QString::number(++serial));
     reshown_ = false;
-    setReadyState(Loading);
+    setState(State::Loading);
     page()->load(pending_);
 }
 const QByteArray& EngineView::memoryDocument() const {
@@ -244,12 +244,12 @@ void EngineView::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         // A link the user follows is a navigation of its own.
         pending_ = info.url();
-        setReadyState(Loading);
+        setState(State::Loading);
         return;
     }
     // A load that was overtaken by a newer one does not make the view ready.
     if (info.url() == pending_ || pending_.isEmpty())
-        setReadyState(Complete);
+        setState(State::Complete);
     if (finished && info.url().scheme().toLatin1() != documentScheme())
         emit navigationCompleted(info.url());
 }

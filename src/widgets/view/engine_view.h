@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -14,7 +14,7 @@ class MemoryDocumentHandler;
 // The view as a browser engine, for deployments whose pages need scripts
 // (which stay off unless such a build turns them on). Beyond the view's
 // contract, a page that hangs or kills its renderer gets a fresh one.
-class EngineView : public BrowserView {
+class EngineView : public PlanView {
     Q_OBJECT
 public:
     static void prepareEngine();

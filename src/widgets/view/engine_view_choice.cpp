@@ -3,11 +3,11 @@
 
 namespace mirvel {
 
-BrowserView* BrowserView::create(QWidget* parent) {
+PlanView* PlanView::create(QWidget* parent) {
     return new EngineView(parent);
 }
 
-void BrowserView::prepare() {
+void PlanView::prepare() {
     EngineView::prepareEngine();
 }
 

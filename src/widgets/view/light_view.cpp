@@ -211,7 +211,7 @@ QAccessibleInterface* LightView::accessibleCanvas(const QString&, QObject* objec
 }
 
 LightView::LightView(QWidget* parent)
-    : BrowserView(parent), scroll_(new QScrollArea(this)), canvas_(new Canvas(this)) {
+    : PlanView(parent), scroll_(new QScrollArea(this)), canvas_(new Canvas(this)) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&LightView::accessibleCanvas);
         return true;
@@ -246,7 +246,7 @@ int LightView::layoutWidth() const {
 }
 
 void LightView::resizeEvent(QResizeEvent* event) {
-    BrowserView::resizeEvent(event);
+    PlanView::resizeEvent(event);
     scroll_->setGeometry(rect());
     fitCanvas();
     if (source_ && layoutWidth() != requestedWidth_)
@@ -363,7 +363,7 @@ void LightView::retire(std::shared_ptr<PageLayout> layout) {
 }
 
 void LightView::completeNavigation() {
-    setReadyState(Complete);
+    setState(State::Complete);
     if (url_.scheme().toLatin1() != documentScheme())
         emit navigationCompleted(url_);
 }
@@ -439,7 +439,7 @@ void LightView::navigate(const QUrl& url) {
     if (!navigationAllowed(url))
         return;
     const quint64 navigation = ++navigationSerial_;
-    setReadyState(Loading);
+    setState(State::Loading);
     if (url.scheme() == "about") {
         // Nothing to lay out: the page goes at once, the navigation
         // completes from the event loop as any other.
@@ -496,7 +496,7 @@ void LightView::loadFromMemory(std::string_view html) {
     ++navigationSerial_;
     if (changed)
         imagesAsked_.clear();
-    setReadyState(Loading);
+    setState(State::Loading);
     showPage(QUrl(QString::fromLatin1(documentScheme()) + ":/plan/" + QString::number(++serial)),
              asUtf8(html), true);
 }

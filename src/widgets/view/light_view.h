@@ -1,8 +1,8 @@
 #pragma once
 
-#include "view/browser_view.h"
 #include "view/page_layout.h"
 #include "view/page_text.h"
+#include "view/plan_view.h"
 
 #include <QPixmap>
 #include <QThreadPool>
@@ -22,7 +22,7 @@ namespace mirvel {
 // screen until the new one is ready. It runs no scripts, submits no forms,
 // keeps no cookies and asks the network only for a page's images (absolute
 // http and https addresses) and for the links the user follows.
-class LightView : public BrowserView {
+class LightView : public PlanView {
     Q_OBJECT
 public:
     explicit LightView(QWidget* parent = nullptr);

@@ -3,10 +3,10 @@
 
 namespace mirvel {
 
-BrowserView* BrowserView::create(QWidget* parent) {
+PlanView* PlanView::create(QWidget* parent) {
     return new LightView(parent);
 }
 
-void BrowserView::prepare() {}
+void PlanView::prepare() {}
 
 } // namespace mirvel

@@ -7,7 +7,7 @@
 
 namespace mirvel {
 
-// The embedded HTML view: navigation with a ready state, documents loaded
+// The plan view, an HTML view: navigation with a state, documents loaded
 // from memory (of any size, no temporary file), new windows refused, and one
 // navigationCompleted for every navigation that completes, except the loads
 // from memory.
@@ -19,24 +19,27 @@ namespace mirvel {
 //
 // A build has one of two: a light view that lays the page out itself (the
 // default), or a browser engine (for pages that need scripts).
-class BrowserView : public QWidget {
+class PlanView : public QWidget {
     Q_OBJECT
 public:
     // The build's view.
-    static BrowserView* create(QWidget* parent = nullptr);
+    static PlanView* create(QWidget* parent = nullptr);
     // Must run before the application object is created.
     static void prepare();
 
     using QWidget::QWidget;
-    ~BrowserView() override;
+    ~PlanView() override;
 
-    enum ReadyState { Uninitialized = 0, Loading = 1, Loaded = 2, Interactive = 3, Complete = 4 };
+    // Where the view stands: nothing asked of it yet, a navigation under
+    // way, the last one done.
+    enum class State { Empty, Loading, Complete };
+    Q_ENUM(State)
 
     virtual void navigate(const QUrl& url) = 0;
     // Where the view is or goes: about:blank, the document scheme for a
     // document from memory, or a page.
     virtual QUrl url() const = 0;
-    int readyState() const { return readyState_; }
+    State state() const { return state_; }
     // Navigates to about:blank and serves window messages until the view is
     // ready. False when it is not ready after waitMs.
     virtual bool showBlank(int waitMs) = 0;
@@ -59,7 +62,7 @@ public:
     static const QByteArray& documentScheme();
 
 signals:
-    void readyStateChanged(int state);
+    void stateChanged(PlanView::State state);
     // The page tried to open a new window; none opens, the view has none.
     void newWindowRefused();
     void navigationCompleted(const QUrl& url);
@@ -67,12 +70,12 @@ signals:
     void contextMenuWanted(const QPoint& globalPos);
 
 protected:
-    void setReadyState(int state);
-    // Serves window messages until the view is at least interactive.
+    void setState(State state);
+    // Serves window messages until the last navigation is done.
     bool waitUntilReady(int waitMs);
 
 private:
-    int readyState_ = Uninitialized;
+    State state_ = State::Empty;
 };
 
 } // namespace mirvel

@@ -1,4 +1,4 @@
-#include "view/browser_view.h"
+#include "view/plan_view.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
@@ -7,28 +7,28 @@
 
 namespace mirvel {
 
-BrowserView::~BrowserView() = default;
+PlanView::~PlanView() = default;
 
-const QByteArray& BrowserView::documentScheme() {
+const QByteArray& PlanView::documentScheme() {
     static const QByteArray scheme = "mirvel-document";
     return scheme;
 }
 
-bool BrowserView::navigationAllowed(const QUrl& url) {
+bool PlanView::navigationAllowed(const QUrl& url) {
     const QString scheme = url.scheme();
     if (scheme == "http" || scheme == "https" || scheme == QLatin1String(documentScheme()))
         return true;
     return scheme == "about" && url.path() == "blank";
 }
 
-void BrowserView::setReadyState(int state) {
-    if (state == readyState_)
+void PlanView::setState(State state) {
+    if (state == state_)
         return;
-    readyState_ = state;
-    emit readyStateChanged(state);
+    state_ = state;
+    emit stateChanged(state);
 }
 
-bool BrowserView::waitUntilReady(int waitMs) {
+bool PlanView::waitUntilReady(int waitMs) {
     // The dispatcher serves the events itself: a nested loop's exec()
     // returns at once once the application was asked to quit, which made
     // this a busy loop that served nothing.
@@ -36,9 +36,9 @@ bool BrowserView::waitUntilReady(int waitMs) {
     wake.setSingleShot(true);
     wake.start(std::max(waitMs, 0));
     auto* dispatcher = QAbstractEventDispatcher::instance(thread());
-    while (readyState_ < Interactive && wake.isActive())
+    while (state_ != State::Complete && wake.isActive())
         dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
-    return readyState_ >= Interactive;
+    return state_ == State::Complete;
 }
 
 } // namespace mirvel
