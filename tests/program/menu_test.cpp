@@ -2,10 +2,10 @@
 #include "desktop/autostart.h"
 #include "files/file_bytes.h"
 #include "panel/header_panel.h"
+#include "program/fixture.h"
 #include "program/program.h"
 #include "qt/file_dialog.h"
 #include "qtcore/timer.h"
-#include "widgets/fixture.h"
 
 #include <QAccessible>
 #include <QAction>

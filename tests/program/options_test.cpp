@@ -2,10 +2,10 @@
 #include "config/config_file.h"
 #include "desktop/tray_icon.h"
 #include "options/options_dialog.h"
+#include "program/fixture.h"
 #include "program/program.h"
+#include "program/url_sink.h"
 #include "qt/file_dialog.h"
-#include "widgets/fixture.h"
-#include "widgets/url_sink.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "alert/desktop_alert.h"
 #include "panel/header_panel.h"
+#include "program/fixture.h"
 #include "program/program.h"
 #include "rules/theme_file.h"
-#include "widgets/fixture.h"
 
 namespace mirvel {
 namespace {

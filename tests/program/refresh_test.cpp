@@ -2,10 +2,10 @@
 #include "files/file_bytes.h"
 #include "plan/plan_cache.h"
 #include "plan/plan_text.h"
+#include "program/fixture.h"
 #include "program/program.h"
 #include "qtcore/timer.h"
 #include "view/plan_view.h"
-#include "widgets/fixture.h"
 
 #include <QAction>
 #include <QMenu>

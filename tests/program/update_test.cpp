@@ -1,7 +1,7 @@
 #include "alert/desktop_alert.h"
+#include "program/fixture.h"
 #include "program/program.h"
-#include "widgets/fixture.h"
-#include "widgets/url_sink.h"
+#include "program/url_sink.h"
 
 #include <QDesktopServices>
 #include <QLabel>
