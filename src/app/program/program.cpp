@@ -241,7 +241,9 @@ void Program::applySettings(const Settings& settings) {
 void Program::showUpdateNotice() {
     if (updateDeclined_)
         return;
-    if (window_.placement() == WindowPlacement::Toggle && updateNotification_.offersActions()) {
+    // Asked of the server only until the notification went out.
+    if (window_.placement() == WindowPlacement::Toggle &&
+        (updateNotified_ || updateNotification_.offersActions())) {
         if (!std::exchange(updateNotified_, true))
             updateNotification_.showWithActions(
                 application_.title(), "Es gibt eine neuere Version von diesem Programm.",
