@@ -9,8 +9,8 @@ namespace {
 TEST(Style, ColourIntegersAreBlueGreenRed) {
     EXPECT_EQ(rgb(0xCDE2F7), 16245453);
     EXPECT_EQ(rgb(0xFF0000), 0xFF);
-    EXPECT_EQ(clWindow, -16777211);
-    EXPECT_EQ(clWindowText, -16777208);
+    EXPECT_EQ(kSystemWindowColor, -16777211);
+    EXPECT_EQ(kSystemTextColor, -16777208);
 }
 
 TEST(Style, StartsAsXPBlue) {
@@ -18,7 +18,7 @@ TEST(Style, StartsAsXPBlue) {
     EXPECT_EQ(style.theme(), Theme::Blue);
     EXPECT_EQ(style.color(Slot::ToolPanelHeaderColorFrom), rgb(0xCDE2F7));
     EXPECT_EQ(style.color(Slot::ToolPanelHeaderColorTo), rgb(0x80A0F3));
-    EXPECT_EQ(style.color(Slot::ToolPanelColorFrom), clWindow);
+    EXPECT_EQ(style.color(Slot::ToolPanelColorFrom), kSystemWindowColor);
     EXPECT_EQ(style.color(Slot::FrameColor), rgb(0x0C2F6F));
 }
 
@@ -62,7 +62,8 @@ TEST(Style, TheAlertKnowsADarkBody) {
     style.setTheme(Theme::Custom);
     applyThemeFile(style, MIRVEL_SOURCE_DIR "/themes/dunkel.ini");
     EXPECT_TRUE(alertBodyIsDark(alertColorsOf(style)));
-    EXPECT_FALSE(alertBodyIsDark({0, 0, clWindow, clWindow, 0})) << "system colours count as light";
+    EXPECT_FALSE(alertBodyIsDark({0, 0, kSystemWindowColor, kSystemWindowColor, 0}))
+        << "system colours count as light";
 }
 
 } // namespace

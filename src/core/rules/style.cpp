@@ -20,8 +20,8 @@ constexpr std::array<std::array<Color, 4>, kSlotCount> kThemeTable = {{
     {rgb(0x848284), rgb(0x5C83D0), rgb(0xB4BF94), rgb(0xBAA8BA)},
     {rgb(0x848284), rgb(0x093B90), rgb(0x657642), rgb(0x757291)},
     {rgb(0x848484), rgb(0x0C2F6F), rgb(0x72795A), rgb(0x927D52)},
-    {clWindow, clWindow, clWindow, clWindow},
-    {clWindow, clWindow, clWindow, clWindow},
+    {kSystemWindowColor, kSystemWindowColor, kSystemWindowColor, kSystemWindowColor},
+    {kSystemWindowColor, kSystemWindowColor, kSystemWindowColor, kSystemWindowColor},
     {rgb(0xFFFFFF), rgb(0xCDE2F7), rgb(0xE3F3D6), rgb(0xE1E2F4)},
     {rgb(0xBDBEBD), rgb(0x80A0F3), rgb(0xB2BF93), rgb(0x9494B0)},
 }};

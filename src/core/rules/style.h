@@ -10,14 +10,22 @@ namespace mirvel {
 // comes from the desktop.
 using Color = std::int32_t;
 
-inline constexpr Color clWindow = static_cast<Color>(0xFF000005u);
-inline constexpr Color clWindowText = static_cast<Color>(0xFF000008u);
+// The desktop's window background and its text colour, as system colours;
+// the numbers are those theme files store.
+inline constexpr Color kSystemWindowColor = static_cast<Color>(0xFF000005u);
+inline constexpr Color kSystemTextColor = static_cast<Color>(0xFF000008u);
 
 // The colour written #RRGGBB as a colour integer.
 constexpr Color rgb(std::uint32_t html) {
     return static_cast<Color>(((html & 0xFF) << 16) | (html & 0xFF00) | ((html >> 16) & 0xFF));
 }
 
+// The 18 slots of a theme. Seven are painted: the tool panel's body and
+// header (the plan window's panel, the alert's body), the header and the
+// frame (the status line, the alert's caption and frame). The button,
+// splitter and divider slots belong to controls the program does not have;
+// a theme file's values for them are read and kept with the style, and
+// never painted.
 enum class Slot {
     ButtonColorFrom,
     ButtonColorTo,

@@ -210,7 +210,7 @@ void DesktopAlert::paintEvent(QPaintEvent*) {
 
     // The theme's own colours can make the body dark; the text stays readable.
     const bool dark = alertBodyIsDark(shown_);
-    const QColor ink = dark ? QColor(0xF0, 0xF0, 0xF0) : toQColor(clWindowText);
+    const QColor ink = dark ? QColor(0xF0, 0xF0, 0xF0) : toQColor(kSystemTextColor);
     p.setPen(ink);
     p.setFont(alertFont(true));
     const QRect headerRect(8, kStrip + 4, dropDownButtonRect().left() - 12,

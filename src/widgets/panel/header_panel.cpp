@@ -21,7 +21,7 @@ void fillGradient(QPainter& p, const QRect& r, Color from, Color to) {
 
 // Light text on dark header colours, dark text on light ones.
 QColor textOn(const QColor& background) {
-    return background.lightness() < 128 ? QColor(Qt::white) : toQColor(clWindowText);
+    return background.lightness() < 128 ? QColor(Qt::white) : toQColor(kSystemTextColor);
 }
 
 } // namespace

@@ -162,7 +162,8 @@ void PlanWindow::styleStatusLine() {
         QString("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
                 "stop:1 %2); color: %3; border-bottom: 1px solid %4; }")
             .arg(toQColor(style_.color(Slot::HeaderColorFrom)).name(),
-                 toQColor(style_.color(Slot::HeaderColorTo)).name(), toQColor(clWindowText).name(),
+                 toQColor(style_.color(Slot::HeaderColorTo)).name(),
+                 toQColor(kSystemTextColor).name(),
                  toQColor(style_.color(Slot::FrameColor)).name()));
 }
 
