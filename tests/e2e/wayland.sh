@@ -116,6 +116,7 @@ walk(json.load(sys.stdin))'
 plan_view() { views | grep '^Mirvel '; }
 window_shown() { [ -n "$(plan_view)" ]; }
 window_gone() { [ -z "$(plan_view)" ]; }
+window_focused() { [ "$(plan_view | awk '{print $6}')" = True ]; }
 
 item() {
     as_user dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
@@ -159,7 +160,7 @@ check "a second click on the icon puts it away" wait_for 100 window_gone
 
 # --- turning to something else puts it away
 click_icon Activate
-wait_for 100 window_shown
+wait_for 100 window_focused
 as_user swaymsg workspace 2 >/dev/null
 as_user swaymsg workspace 1 >/dev/null
 check "the focus going elsewhere puts it away" wait_for 100 window_gone
