@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 # the AppStream validator, man), the fuzzers clang's libFuzzer.
 # The ordinary build treats every warning as an error.
 # The view's contract tests run against the browser engine view too.
-MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON -DMIRVEL_ENGINE_VIEW_TESTS=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils desktop-file-utils \
+MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON -DMIRVEL_ENGINE_VIEW_TESTS=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils x11-xserver-utils desktop-file-utils \
     file dpkg-dev clang libclang-rt-14-dev --lean openbox dunst xfce4-panel xfconf dbus-daemon dbus-bin lintian appstream man-db at-spi2-core python3-gi gir1.2-atspi-2.0 \
     sway grim wtype
 export QT_QPA_PLATFORM=offscreen

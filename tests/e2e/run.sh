@@ -255,11 +255,15 @@ status_line_gone() {
     [ "$(pixel_at $((X + WIDTH - 30)) $((Y + 44)))" = "#FFFFFF" ]
 }
 alert_gone() { [ -z "$(alert_window)" ]; }
+# The plans of the run before hold class 7b too: this run's are told by
+# their time. A refresh keeps the plan before it saves it.
+touch "$work/before-7b"
 start_program
 wait_for 200 icon_in_tray
-check "the plan of class 7b is saved" wait_for 200 grep -q 'Klasse 7b' "$work/plan.html"
-# The kept plan of the run before may still be there until this run's is.
-check "and kept for the next start" wait_for 50 grep -q 'Klasse 7b' "$work/cache/mirvel/plan.cache"
+check "the plan of class 7b is saved" \
+    wait_for 200 eval '[ "$work/plan.html" -nt "$work/before-7b" ] && grep -q "Klasse 7b" "$work/plan.html"'
+check "and kept for the next start" eval '[ "$work/cache/mirvel/plan.cache" -nt "$work/before-7b" ] &&
+    grep -q "Klasse 7b" "$work/cache/mirvel/plan.cache"'
 cp "$work/plan.html" "$work/plan-before.html"
 cp "$work/cache/mirvel/plan.cache" "$work/cache-before"
 service_port=${MIRVEL_PLAN_SERVICE##*:}
@@ -471,5 +475,25 @@ check "beside a panel at the left the window rises next to it" wait_for 100 besi
 import -window root "$artifacts/left-panel.png" 2>/dev/null
 xdotool mousemove 1000 300
 check "moving away from the panel lets it sink" wait_for 100 sunk
+
+# --- two monitors side by side, the tray on the second (not the primary):
+# the window rises at the right edge of the tray's monitor. The monitors are
+# set before the program and the panel start, as at a login.
+check "the program ends" end_program
+kill "$tray_pid"
+wait_for 50 eval '! tray_panel'
+xrandr --setmonitor first 640/169x800/211+0+0 screen >/dev/null
+xrandr --setmonitor second 640/169x800/211+640+0 none >/dev/null
+tray_monitor=1 start_tray
+start_program
+check "a panel on the second monitor takes the icon" wait_for 200 icon_in_tray
+# Resting at the second monitor's right edge, on the pointer's row.
+at_second_monitors_edge() {
+    [ "$(win_info "$(main_window)" | awk '/Absolute upper-left X:/ {print $4}')" = $((1280 - 434)) ] &&
+        rests_on "$iy"
+}
+point_at_icon
+check "on two monitors the window rises at the tray's monitor's right edge" wait_for 100 at_second_monitors_edge
+import -window root "$artifacts/two-monitors.png" 2>/dev/null
 
 checks_done e2e
