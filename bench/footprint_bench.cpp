@@ -14,9 +14,9 @@
 
 #include "bench_util.h"
 #include "plan/plan_text.h"
+#include "plan_view.h"
 #include "program/program.h"
 #include "qt/application.h"
-#include "view/plan_view.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -24,7 +24,7 @@
 // The engine only where the build's view is the engine: linked into the
 // default build, its libraries alone would count against the light view.
 #ifdef MIRVEL_BENCH_ENGINE
-#include "view/engine_view.h"
+#include "engine/engine_view.h"
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>

@@ -4,9 +4,9 @@
 
 #include "bench_util.h"
 #include "page_maker.h"
+#include "plan_view.h"
 #include "program/program.h"
 #include "qt/application.h"
-#include "view/plan_view.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -9,9 +9,9 @@
 // process is left.
 
 #include "bench_util.h"
+#include "plan_view.h"
 #include "program/program.h"
 #include "qt/application.h"
-#include "view/plan_view.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -3,10 +3,10 @@
 // measured on the real window (offscreen) and reported per tick.
 
 #include "bench_util.h"
+#include "plan_view.h"
 #include "qt/application.h"
 #include "qtcore/timer.h"
 #include "tray/plan_window.h"
-#include "view/plan_view.h"
 
 #include <QCursor>
 #include <chrono>

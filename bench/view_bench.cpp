@@ -4,7 +4,7 @@
 // stall over 100 ms), the longest paint, and the memory while it is shown.
 
 #include "bench_util.h"
-#include "view/light_view.h"
+#include "light/light_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,10 +3,10 @@
 // and the layout keeps to the width it was given unless the page is wider.
 
 #include "check.h"
+#include "light/page_layout.h"
+#include "light/page_text.h"
 #include "text/encoding.h"
 #include "text/page_weight.h"
-#include "view/page_layout.h"
-#include "view/page_text.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "desktop/autostart.h"
+#include "autostart.h"
 
 #include "files/desktop_entry.h"
 #include "files/file_bytes.h"

@@ -1,4 +1,4 @@
-#include "desktop/balloon_tip.h"
+#include "balloon_tip.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "desktop/tray_icon.h"
+#include "tray_icon.h"
 
 #include "rules/desktop_notification.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "desktop/balloon_tip.h"
-#include "desktop/desktop_notifications.h"
+#include "balloon_tip.h"
+#include "desktop_notifications.h"
 
 #include <QIcon>
 #include <QObject>

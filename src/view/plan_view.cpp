@@ -1,4 +1,4 @@
-#include "view/plan_view.h"
+#include "plan_view.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>

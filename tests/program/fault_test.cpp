@@ -1,8 +1,8 @@
 #include "plan/plan_text.h"
+#include "plan_view.h"
 #include "program/fixture.h"
 #include "program/program.h"
 #include "support/raw_server.h"
-#include "view/plan_view.h"
 
 #include <functional>
 #include <memory>

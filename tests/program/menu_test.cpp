@@ -1,5 +1,5 @@
 #include "alert/desktop_alert.h"
-#include "desktop/autostart.h"
+#include "autostart.h"
 #include "files/file_bytes.h"
 #include "panel/header_panel.h"
 #include "program/fixture.h"

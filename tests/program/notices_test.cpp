@@ -1,7 +1,7 @@
 #include "alert/desktop_alert.h"
-#include "desktop/tray_icon.h"
 #include "program/fixture.h"
 #include "program/program.h"
+#include "tray_icon.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 #include "alert/desktop_alert.h"
 #include "config/config_file.h"
-#include "desktop/tray_icon.h"
 #include "options/options_dialog.h"
 #include "program/fixture.h"
 #include "program/program.h"
 #include "program/url_sink.h"
 #include "qt/file_dialog.h"
+#include "tray_icon.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "desktop/tray_icon.h"
 #include "files/file_bytes.h"
 #include "plan/plan_cache.h"
 #include "plan/plan_text.h"
+#include "plan_view.h"
 #include "program/fixture.h"
 #include "program/program.h"
 #include "qtcore/timer.h"
-#include "view/plan_view.h"
+#include "tray_icon.h"
 
 #include <QAction>
 #include <QMenu>

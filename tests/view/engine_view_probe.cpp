@@ -1,4 +1,4 @@
-#include "view/engine_view.h"
+#include "engine/engine_view.h"
 #include "view/view_probe.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "view/engine_view.h"
+#include "engine/engine_view.h"
 #include "view/recording_server.h"
 #include "view/view_probe.h"
 

@@ -1,4 +1,4 @@
-#include "view/light_view.h"
+#include "light/light_view.h"
 #include "view/view_probe.h"
 
 #include <QTest>

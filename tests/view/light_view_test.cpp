@@ -1,9 +1,9 @@
 // What the light view does beyond the contract every view keeps: selection
 // and copying, the cursor over links, images, and big plans laid out off
 // the window's thread.
+#include "light/light_view.h"
+#include "light/page_layout.h"
 #include "support/raw_server.h"
-#include "view/light_view.h"
-#include "view/page_layout.h"
 #include "view/recording_server.h"
 #include "view/view_probe.h"
 

@@ -2,10 +2,10 @@
 // plan window's width: nothing overflows, every cell's text is there, header
 // cells are bold and coloured cells are coloured. The pictures stay in the
 // build folder (view-pages/) for a look.
+#include "light/page_layout.h"
+#include "light/page_text.h"
 #include "plan/plan_rows.h"
 #include "text/encoding.h"
-#include "view/page_layout.h"
-#include "view/page_text.h"
 
 #include <QDir>
 #include <QImage>

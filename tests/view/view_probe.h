@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/plan_view.h"
+#include "plan_view.h"
 
 #include <QPoint>
 #include <QString>

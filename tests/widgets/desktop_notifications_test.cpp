@@ -1,4 +1,4 @@
-#include "desktop/desktop_notifications.h"
+#include "desktop_notifications.h"
 #include "widgets/private_bus.h"
 
 #include <QDBusConnection>

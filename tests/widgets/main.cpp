@@ -1,5 +1,5 @@
+#include "plan_view.h"
 #include "qt/application.h"
-#include "view/plan_view.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "desktop/single_instance.h"
+#include "single_instance.h"
 #include "widgets/private_bus.h"
 
 #include <QFile>

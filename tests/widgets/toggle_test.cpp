@@ -1,8 +1,8 @@
-#include "desktop/tray_icon.h"
 #include "panel/header_panel.h"
 #include "program/fixture.h"
 #include "qtcore/timer.h"
 #include "tray/plan_window.h"
+#include "tray_icon.h"
 
 #include <QAction>
 #include <QKeyEvent>

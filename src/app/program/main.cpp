@@ -1,11 +1,11 @@
 #include "config/command_line.h"
 #include "config/config_file.h"
-#include "desktop/single_instance.h"
-#include "desktop/tray_icon.h"
+#include "plan_view.h"
 #include "print/print_command.h"
 #include "program/program.h"
 #include "qt/application.h"
-#include "view/plan_view.h"
+#include "single_instance.h"
+#include "tray_icon.h"
 
 #include <QSystemTrayIcon>
 #include <cstdio>

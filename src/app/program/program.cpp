@@ -1,17 +1,17 @@
 #include "program/program.h"
 
 #include "alert/desktop_alert.h"
+#include "autostart.h"
 #include "config/config_file.h"
 #include "config/password.h"
-#include "desktop/autostart.h"
-#include "desktop/tray_icon.h"
 #include "files/atomic_file.h"
 #include "files/file_bytes.h"
+#include "plan_view.h"
 #include "qt/application.h"
 #include "qt/message_box.h"
 #include "qtcore/text.h"
 #include "rules/theme_file.h"
-#include "view/plan_view.h"
+#include "tray_icon.h"
 
 #include <QAction>
 #include <QTimer>

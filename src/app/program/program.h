@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/desktop_notifications.h"
+#include "desktop_notifications.h"
 #include "net/fetch.h"
 #include "notices/refresh_notices.h"
 #include "options/options_dialog.h"

@@ -1,4 +1,4 @@
-#include "view/engine_view.h"
+#include "engine/engine_view.h"
 
 #include "text/encoding.h"
 

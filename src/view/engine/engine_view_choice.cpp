@@ -1,5 +1,5 @@
 // Linked into a build whose view is the browser engine.
-#include "view/engine_view.h"
+#include "engine/engine_view.h"
 
 namespace mirvel {
 

@@ -1,4 +1,4 @@
-#include "view/light_view.h"
+#include "light/light_view.h"
 
 #include "net/fetch.h"
 #include "plan/contained_rows.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "view/page_layout.h"
-#include "view/page_text.h"
-#include "view/plan_view.h"
+#include "light/page_layout.h"
+#include "light/page_text.h"
+#include "plan_view.h"
 
 #include <QPixmap>
 #include <QThreadPool>

@@ -1,5 +1,5 @@
 // Linked into a build whose view is the light one.
-#include "view/light_view.h"
+#include "light/light_view.h"
 
 namespace mirvel {
 

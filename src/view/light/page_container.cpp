@@ -1,4 +1,4 @@
-#include "view/page_container.h"
+#include "light/page_container.h"
 
 #include "default_style.h"
 #include "text/font_families.h"

@@ -1,4 +1,4 @@
-#include "view/page_layout.h"
+#include "light/page_layout.h"
 
 namespace mirvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/page_container.h"
+#include "light/page_container.h"
 
 #include <QSize>
 #include <litehtml.h>

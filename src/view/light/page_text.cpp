@@ -1,6 +1,6 @@
-#include "view/page_text.h"
+#include "light/page_text.h"
 
-#include "view/page_container.h"
+#include "light/page_container.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "panel/header_panel.h"
+#include "plan_view.h"
 #include "rules/interval.h"
 #include "tray/plan_window.h"
-#include "view/plan_view.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,14 +1,14 @@
 #include "tray/plan_window.h"
 
 #include "alert/desktop_alert.h"
-#include "desktop/tray_icon.h"
 #include "panel/header_panel.h"
 #include "plan/plan_text.h"
+#include "plan_view.h"
 #include "qt/colors.h"
 #include "qtcore/timer.h"
 #include "text/memory_advice.h"
 #include "tray/tray_art.h"
-#include "view/plan_view.h"
+#include "tray_icon.h"
 
 #include <QApplication>
 #include <QCloseEvent>

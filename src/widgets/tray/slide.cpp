@@ -1,7 +1,7 @@
 #include "rules/slide.h"
-#include "desktop/tray_icon.h"
 #include "qtcore/timer.h"
 #include "tray/plan_window.h"
+#include "tray_icon.h"
 
 #include <QCursor>
 #include <QGuiApplication>
