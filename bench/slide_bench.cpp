@@ -1,14 +1,16 @@
 // The cost of the slide's ticks: one slide-in tick, a whole slide-in (67
 // ticks), a whole slide-out (69 ticks) and one pointer-watch tick, each
-// measured on the real window (offscreen) and reported per tick.
+// measured on a window of the plan window's size and kind (offscreen) and
+// reported per tick.
 
 #include "bench_util.h"
-#include "plan_view.h"
 #include "qt/application.h"
 #include "qtcore/timer.h"
-#include "tray/plan_window.h"
+#include "tray/window_slide.h"
+#include "tray_icon.h"
 
 #include <QCursor>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,38 +28,40 @@ double nowUs() {
 
 int main(int argc, char** argv) {
     const std::string dir = mirvel::bench::isolateProgram("slide", "http://127.0.0.1:1");
-    mirvel::PlanView::prepare();
     mirvel::Application application(argc, argv);
-    mirvel::PlanWindow window;
-    window.placeAtRightEdge();
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::BypassWindowManagerHint);
+    window.resize(434, 610);
+    mirvel::TrayIcon icon;
+    auto* slide = new mirvel::WindowSlide(window, icon);
     QCursor::setPos(2000, 700);
 
     constexpr int kRounds = 200;
     double upUs = 0, downUs = 0;
     int upTicks = 0, downTicks = 0;
     for (int round = 0; round < kRounds; ++round) {
-        window.pointerAtTray();
+        slide->pointerAtTray();
         double start = nowUs();
-        while (window.slideInTimer().isEnabled()) {
-            window.stepSlideIn();
+        while (slide->slideInTimer().isEnabled()) {
+            slide->stepSlideIn();
             ++upTicks;
         }
         upUs += nowUs() - start;
-        window.slideOut();
+        slide->slideOut();
         start = nowUs();
-        while (window.slideOutTimer().isEnabled()) {
-            window.stepSlideOut();
+        while (slide->slideOutTimer().isEnabled()) {
+            slide->stepSlideOut();
             ++downTicks;
         }
         downUs += nowUs() - start;
     }
-    window.pointerAtTray();
-    while (window.slideInTimer().isEnabled())
-        window.stepSlideIn();
+    slide->pointerAtTray();
+    while (slide->slideInTimer().isEnabled())
+        slide->stepSlideIn();
     constexpr int kWatchTicks = 100000;
     const double watchStart = nowUs();
     for (int i = 0; i < kWatchTicks; ++i)
-        window.watchPointer();
+        slide->watchPointer();
     const double watchUs = nowUs() - watchStart;
     std::filesystem::remove_all(dir);
 

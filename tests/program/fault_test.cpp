@@ -129,7 +129,7 @@ TEST_P(Fault, FailureKeepsThePlanAndSaysSoAndTheNextRefreshWorks) {
     std::string shown;
     joinLinesCrLf(kDocument, shown);
     EXPECT_EQ(program.planWindow().planView().memoryDocument().toStdString(), shown);
-    const QString line = program.planWindow().statusLine();
+    const QString line = test::statusLineOf(program.planWindow());
     if (GetParam().reason)
         EXPECT_TRUE(line.startsWith(QString("Nicht aktualisiert: ") + GetParam().reason))
             << line.toStdString();
@@ -140,7 +140,7 @@ TEST_P(Fault, FailureKeepsThePlanAndSaysSoAndTheNextRefreshWorks) {
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
     refreshWhole(program);
     EXPECT_EQ(program.refresher().plan(), kDocument);
-    EXPECT_EQ(program.planWindow().statusLine(), "");
+    EXPECT_EQ(test::statusLineOf(program.planWindow()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Service, Fault, testing::ValuesIn(kFaults),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/ini_file.h"
+#include "panel/header_panel.h"
 #include "program/program.h"
 #include "qt/application.h"
 #include "qt/file_dialog.h"
@@ -8,7 +9,13 @@
 #include "refresh/plan_refresher.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
+#include "tray_icon.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <fstream>
@@ -104,5 +111,36 @@ protected:
         return it == requests.back().end() ? "<none>" : it->second;
     }
 };
+
+// The plan window's parts, found by name as a user's tools find them.
+inline HeaderPanel& panelOf(PlanWindow& window) {
+    return *window.findChild<HeaderPanel*>();
+}
+inline QMenu& menuOf(PlanWindow& window) {
+    return *window.findChild<QMenu*>("planMenu");
+}
+inline QMenu& viewMenuOf(PlanWindow& window) {
+    return *window.findChild<QMenu*>("viewMenu");
+}
+// The line above the plan; empty when none shows.
+inline QString statusLineOf(PlanWindow& window) {
+    const QLabel* line = window.findChild<QLabel*>("statusLine");
+    return line->isHidden() ? QString() : line->text();
+}
+
+// Points at a tray icon at the screen's bottom right, as a user does, and
+// waits until the window has risen onto the pointer's line.
+inline bool riseFromTray(PlanWindow& window) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int anchor = screen.bottom() - 12;
+    QCursor::setPos(screen.right() - 10, anchor);
+    emit window.trayIcon().pointerMoved();
+    return QTest::qWaitFor(
+        [&] { return window.isVisible() && window.y() + window.height() == anchor; }, 60000);
+}
+// Waits until the window has sunk out of sight.
+inline bool sinksOutOfSight(PlanWindow& window) {
+    return QTest::qWaitFor([&] { return !window.isVisible(); }, 60000);
+}
 
 } // namespace mirvel::test

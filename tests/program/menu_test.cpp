@@ -58,7 +58,7 @@ TEST_F(Menu, HoldsTheCommandsInOrder) {
     Program program(*Application::instance());
     settle(program);
     PlanWindow& window = program.planWindow();
-    EXPECT_EQ(captions(&window.menu()),
+    EXPECT_EQ(captions(&test::menuOf(window)),
               QStringList({"Ausblenden", "-", "Aktualisieren", "Automatisch aktualisieren", "-",
                            "Mirvel speichern unter...", "-", "Optionen...",
                            "Mit der Anmeldung starten", "-", "Programm beenden"}));
@@ -66,8 +66,8 @@ TEST_F(Menu, HoldsTheCommandsInOrder) {
               QStringList({"1 Stunde", "30 min", "15 min", "5 min", "1 min", "-", "Nie"}));
     EXPECT_TRUE(window.items().interval[1]->isChecked());
     EXPECT_FALSE(window.items().autostart->isChecked());
-    EXPECT_TRUE(ownLetters(&window.menu()));
-    EXPECT_TRUE(ownLetters(&window.viewMenu()));
+    EXPECT_TRUE(ownLetters(&test::menuOf(window)));
+    EXPECT_TRUE(ownLetters(&test::viewMenuOf(window)));
 }
 
 TEST_F(Menu, IntervalCommandMovesTheMarkSetsTheTimerAndStoresIt) {
@@ -130,14 +130,9 @@ TEST_F(Menu, ADialogFromTheMenuLetsTheWindowSink) {
     settle(program);
     PlanWindow& window = program.planWindow();
     for (QAction* item : {window.items().saveAs, window.items().options}) {
-        window.pointerAtTray();
-        for (int i = 0; i < 1000 && window.slideInTimer().isEnabled(); ++i)
-            window.stepSlideIn();
-        ASSERT_GT(window.shownHeight(), 0);
+        ASSERT_TRUE(test::riseFromTray(window));
         item->trigger();
-        EXPECT_TRUE(window.slideOutTimer().isEnabled()) << item->text().toStdString();
-        for (int i = 0; i < 1000 && window.slideOutTimer().isEnabled(); ++i)
-            window.stepSlideOut();
+        EXPECT_TRUE(test::sinksOutOfSight(window)) << item->text().toStdString();
     }
 }
 
@@ -146,11 +141,9 @@ TEST_F(Menu, EscLetsTheWindowSinkAndTheAlertIsReadable) {
     Program program(*Application::instance());
     settle(program);
     PlanWindow& window = program.planWindow();
-    window.pointerAtTray();
-    for (int i = 0; i < 1000 && window.slideInTimer().isEnabled(); ++i)
-        window.stepSlideIn();
+    ASSERT_TRUE(test::riseFromTray(window));
     QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_TRUE(window.slideOutTimer().isEnabled());
+    EXPECT_TRUE(test::sinksOutOfSight(window));
 
     window.alert().setHeaderText("Plan geändert");
     window.alert().setMessageText("Neu: 7b, 1, Chemie");
@@ -254,15 +247,13 @@ TEST_F(Menu, CloseButtonSlidesTheWindowOut) {
     Program program(*Application::instance());
     settle(program);
     PlanWindow& window = program.planWindow();
-    window.pointerAtTray();
-    HeaderPanel* panel = &window.panel();
+    ASSERT_TRUE(test::riseFromTray(window));
+    HeaderPanel* panel = &test::panelOf(window);
     EXPECT_EQ(panel->geometry(), window.rect());
     EXPECT_EQ(panel->closeButtonRect().size(), QSize(18, 18));
     EXPECT_EQ(panel->closeButtonRect().right(), window.width() - 5);
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->closeButtonRect().center());
-    EXPECT_TRUE(window.slideOutTimer().isEnabled());
-    EXPECT_FALSE(window.slideInTimer().isEnabled());
-    EXPECT_FALSE(window.pointerWatch().isEnabled());
+    EXPECT_TRUE(test::sinksOutOfSight(window));
 }
 
 TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {
@@ -270,18 +261,14 @@ TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {
     settle(program);
     PlanWindow& window = program.planWindow();
     // Risen from a tray at the bottom, so that the menu fits below the caption.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCursor::setPos(screen.right() - 10, screen.bottom() - 12);
-    window.pointerAtTray();
-    while (window.slideInTimer().isEnabled())
-        window.stepSlideIn();
-    HeaderPanel* panel = &window.panel();
+    ASSERT_TRUE(test::riseFromTray(window));
+    HeaderPanel* panel = &test::panelOf(window);
     const QRect caption = panel->captionButtonRect();
     EXPECT_EQ(caption.left(), 4);
     QTest::mousePress(panel, Qt::LeftButton, {}, caption.center());
-    ASSERT_TRUE(window.menu().isVisible());
-    EXPECT_EQ(window.menu().pos(), panel->mapToGlobal(caption.bottomLeft() + QPoint(0, 1)));
-    window.menu().close();
+    ASSERT_TRUE(test::menuOf(window).isVisible());
+    EXPECT_EQ(test::menuOf(window).pos(), panel->mapToGlobal(caption.bottomLeft() + QPoint(0, 1)));
+    test::menuOf(window).close();
 }
 
 } // namespace

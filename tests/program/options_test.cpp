@@ -137,7 +137,7 @@ TEST_F(Options, TheServerTypedIsWhereThePlanComesFrom) {
     settle(*program);
     EXPECT_EQ(stored("access", "server"), "http://" + typed);
     EXPECT_EQ(requests.size(), before + 1);
-    EXPECT_EQ(program->planWindow().statusLine(), "");
+    EXPECT_EQ(test::statusLineOf(program->planWindow()), "");
     program->planWindow().items().options->trigger();
     EXPECT_EQ(dialog.serverEdit->text().toStdString(), "http://" + typed);
 }
@@ -190,7 +190,7 @@ TEST_F(Options, AStoredServerThatIsNoAddressFallsBackToTheProgramsOwn) {
     Program program(*Application::instance());
     settle(program);
     EXPECT_FALSE(requests.empty());
-    EXPECT_EQ(program.planWindow().statusLine(), "");
+    EXPECT_EQ(test::statusLineOf(program.planWindow()), "");
 }
 
 TEST_F(Options, SchoolNumberIsWrittenOnlyInTheIntegerForm) {

@@ -115,7 +115,7 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
     program.finishStartup();
     PlanWindow& window = program.planWindow();
     const QByteArray shown = window.planView().memoryDocument();
-    EXPECT_EQ(window.statusLine(), "");
+    EXPECT_EQ(test::statusLineOf(window), "");
     // With what today holds once the plan's rows are read.
     EXPECT_TRUE(fresh(window.trayIcon().toolTip())) << window.trayIcon().toolTip().toStdString();
 
@@ -123,9 +123,9 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
     window.items().refresh->trigger();
     settle(program);
     EXPECT_EQ(window.planView().memoryDocument(), shown);
-    EXPECT_TRUE(window.statusLine().startsWith(
+    EXPECT_TRUE(test::statusLineOf(window).startsWith(
         "Nicht aktualisiert: Server nicht erreichbar (Verbindung abgelehnt). Stand: heute "))
-        << window.statusLine().toStdString();
+        << test::statusLineOf(window).toStdString();
     EXPECT_TRUE(window.trayIcon().toolTip().startsWith("Mirvelabruf – nicht aktualisiert seit "));
     EXPECT_EQ(readFileBytes(saved), kDocument);
     const BalloonTip& balloon = window.trayIcon().balloon();
@@ -142,7 +142,7 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
     window.items().refresh->trigger();
     settle(program);
-    EXPECT_EQ(window.statusLine(), "");
+    EXPECT_EQ(test::statusLineOf(window), "");
     EXPECT_TRUE(fresh(window.trayIcon().toolTip())) << window.trayIcon().toolTip().toStdString();
     EXPECT_EQ(balloon.title(), "Aktualisieren erfolgreich");
 }
@@ -152,13 +152,14 @@ TEST_F(Refresh, StartWithoutServiceShowsTheKeptPlanWithItsAge) {
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
     Program program(*Application::instance());
     PlanWindow& window = program.planWindow();
-    EXPECT_TRUE(window.statusLine().startsWith("Stand: gestern "))
-        << window.statusLine().toStdString();
+    EXPECT_TRUE(test::statusLineOf(window).startsWith("Stand: gestern "))
+        << test::statusLineOf(window).toStdString();
     // The first refresh comes once the kept plan is on the screen.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.statusLine().startsWith("Stand:"); }, 60000));
-    EXPECT_TRUE(window.statusLine().startsWith(
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !test::statusLineOf(window).startsWith("Stand:"); }, 60000));
+    EXPECT_TRUE(test::statusLineOf(window).startsWith(
         "Nicht aktualisiert: Server nicht erreichbar (Verbindung abgelehnt). Stand: gestern "))
-        << window.statusLine().toStdString();
+        << test::statusLineOf(window).toStdString();
     std::string shown;
     joinLinesCrLf(kDocument, shown);
     EXPECT_EQ(window.planView().memoryDocument().toStdString(), shown);
@@ -171,7 +172,7 @@ TEST_F(Refresh, TheViewsOwnMenuIsGermanAndRefreshes) {
     settle(program);
     PlanWindow& window = program.planWindow();
     QStringList captions;
-    for (const QAction* a : window.viewMenu().actions())
+    for (const QAction* a : test::viewMenuOf(window).actions())
         captions << (a->isSeparator() ? "-" : QString(a->text()).remove('&'));
     EXPECT_EQ(captions, QStringList({"Aktualisieren", "Speichern unter...", "-", "Kopieren",
                                      "Alles auswählen"}));
@@ -182,10 +183,10 @@ TEST_F(Refresh, TheViewsOwnMenuIsGermanAndRefreshes) {
     QWidget* target =
         window.planView().focusProxy() ? window.planView().focusProxy() : &window.planView();
     QTest::mouseClick(target, Qt::RightButton, {}, QPoint(40, 40));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.viewMenu().isVisible(); }, 60000));
-    window.viewMenu().close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::viewMenuOf(window).isVisible(); }, 60000));
+    test::viewMenuOf(window).close();
     const std::size_t before = requests.size();
-    window.viewMenu().actions()[0]->trigger();
+    test::viewMenuOf(window).actions()[0]->trigger();
     settle(program);
     EXPECT_EQ(requests.size(), before + 1);
 }

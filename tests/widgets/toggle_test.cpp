@@ -2,6 +2,7 @@
 #include "program/fixture.h"
 #include "qtcore/timer.h"
 #include "tray/plan_window.h"
+#include "tray/window_slide.h"
 #include "tray_icon.h"
 
 #include <QAction>
@@ -20,10 +21,8 @@ protected:
         window.emplace(WindowPlacement::Toggle);
     }
     void click() { emit window->trayIcon().clicked(); }
-    bool slideRunning() {
-        return window->slideInTimer().isEnabled() || window->slideOutTimer().isEnabled() ||
-               window->pointerWatch().isEnabled();
-    }
+    // Nothing slides: the window has no slide at all.
+    bool slideRunning() { return window->findChild<WindowSlide*>() != nullptr; }
     // Another window of the desktop takes the focus.
     void focusElsewhere() {
         other.show();
@@ -59,7 +58,7 @@ TEST_F(Toggle, EscTheCloseButtonAusblendenAndADialogPutItAway) {
              QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
              QApplication::sendEvent(&*window, &esc);
          }},
-        {"close button", [&] { emit window->panel().closeClicked(); }},
+        {"close button", [&] { emit test::panelOf(*window).closeClicked(); }},
         {"Ausblenden", [&] { window->items().hide->trigger(); }},
         {"Mirvel speichern unter...", [&] { window->items().saveAs->trigger(); }},
     };
@@ -95,12 +94,12 @@ TEST_F(Toggle, WithoutATrayTheFocusGoingElsewhereLeavesIt) {
 TEST_F(Toggle, AHostAskingForTheMenuGetsItAtTheCaptionAndItGoesWithTheWindow) {
     emit window->trayIcon().menuAsked();
     EXPECT_TRUE(window->isVisible());
-    ASSERT_TRUE(window->menu().isVisible());
-    EXPECT_EQ(window->menu().pos(),
-              window->mapToGlobal(window->panel().captionButtonRect().bottomLeft()));
+    ASSERT_TRUE(test::menuOf(*window).isVisible());
+    EXPECT_EQ(test::menuOf(*window).pos(),
+              window->mapToGlobal(test::panelOf(*window).captionButtonRect().bottomLeft()));
     click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->menu().isVisible());
+    EXPECT_FALSE(test::menuOf(*window).isVisible());
 }
 
 TEST_F(Toggle, ASecondStartShowsItAsTheIconDoes) {

@@ -10,6 +10,7 @@ namespace mirvel {
 
 void PlanWindow::createMenu() {
     menu_ = new QMenu(this);
+    menu_->setObjectName("planMenu");
     MenuItems& m = items_;
 
     // Each item has a letter to choose it by (the texts stay as they are).
@@ -57,6 +58,7 @@ void PlanWindow::createViewMenu() {
     // In place of the engine's own menu, whose "Back" would leave the plan:
     // what makes sense on a plan.
     viewMenu_ = new QMenu(this);
+    viewMenu_->setObjectName("viewMenu");
     connect(viewMenu_->addAction("&Aktualisieren"), &QAction::triggered, this,
             &PlanWindow::refreshRequested);
     connect(viewMenu_->addAction("&Speichern unter..."), &QAction::triggered, this,

@@ -5,9 +5,9 @@
 #include "plan/plan_text.h"
 #include "plan_view.h"
 #include "qt/colors.h"
-#include "qtcore/timer.h"
 #include "text/memory_advice.h"
 #include "tray/tray_art.h"
+#include "tray/window_slide.h"
 #include "tray_icon.h"
 
 #include <QApplication>
@@ -35,10 +35,9 @@ WindowPlacement windowPlacementOfThisPlatform() {
 }
 
 PlanWindow::PlanWindow(WindowPlacement placement, QWidget* parent)
-    : QWidget(parent), slideIn_(new Timer(2, false, this)), pointerWatch_(new Timer(1, true, this)),
-      slideOut_(new Timer(4, false, this)), trayIcon_(new TrayIcon(this)),
-      panel_(new HeaderPanel(this)), alert_(new DesktopAlert(this)),
-      planView_(PlanView::create(panel_)), statusLine_(new QLabel(panel_)), placement_(placement) {
+    : QWidget(parent), trayIcon_(new TrayIcon(this)), panel_(new HeaderPanel(this)),
+      alert_(new DesktopAlert(this)), planView_(PlanView::create(panel_)),
+      statusLine_(new QLabel(panel_)), placement_(placement) {
     setWindowTitle("Mirvel");
     setAttribute(Qt::WA_QuitOnClose, false);
     if (placement_ == WindowPlacement::Slide) {
@@ -58,6 +57,7 @@ PlanWindow::PlanWindow(WindowPlacement placement, QWidget* parent)
 
     createMenu();
     createViewMenu();
+    statusLine_->setObjectName("statusLine");
     statusLine_->setWordWrap(true);
     statusLine_->setContentsMargins(6, 2, 6, 2);
     statusLine_->hide();
@@ -76,7 +76,8 @@ PlanWindow::PlanWindow(WindowPlacement placement, QWidget* parent)
     trayIcon_->setToolTip("Mirvelabruf");
     trayIcon_->setPopupMenu(menu_);
     if (placement_ == WindowPlacement::Slide) {
-        connect(trayIcon_, &TrayIcon::pointerMoved, this, &PlanWindow::pointerAtTray);
+        slide_ = new WindowSlide(*this, *trayIcon_);
+        connect(trayIcon_, &TrayIcon::pointerMoved, slide_, &WindowSlide::pointerAtTray);
     } else {
         connect(trayIcon_, &TrayIcon::clicked, this, &PlanWindow::toggleShown);
         connect(trayIcon_, &TrayIcon::menuAsked, this, &PlanWindow::openMenuAtCaption);
@@ -85,16 +86,6 @@ PlanWindow::PlanWindow(WindowPlacement placement, QWidget* parent)
 
     alert_->dropDownMenu = menu_;
     style_.onChange = [this] { applyStyle(); };
-
-    // The pointer watch acts only on a shown window; while the window is
-    // hidden its ticks would only cost wake-ups. Toggled, nothing slides and
-    // no pointer is watched: the platform tells nothing of it.
-    pointerWatch_->setSuspended(true);
-    if (placement_ == WindowPlacement::Toggle)
-        pointerWatch_->setEnabled(false);
-    connect(slideIn_, &Timer::fired, this, &PlanWindow::stepSlideIn);
-    connect(pointerWatch_, &Timer::fired, this, &PlanWindow::watchPointer);
-    connect(slideOut_, &Timer::fired, this, &PlanWindow::stepSlideOut);
 }
 
 PlanWindow::~PlanWindow() = default;
@@ -112,10 +103,6 @@ void PlanWindow::setStatusLine(const QString& line) {
     statusLine_->setText(line);
     statusLine_->setVisible(!line.isEmpty());
     placeView();
-}
-
-QString PlanWindow::statusLine() const {
-    return statusLine_->isHidden() ? QString() : statusLine_->text();
 }
 
 void PlanWindow::placeAtRightEdge() {
@@ -142,7 +129,7 @@ void PlanWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void PlanWindow::makeRoomForDialog() {
-    if (isVisible() && (shown_ > 0 || placement_ == WindowPlacement::Toggle))
+    if (isVisible() && (!slide_ || slide_->shownHeight() > 0))
         slideOut();
 }
 
@@ -196,12 +183,53 @@ void PlanWindow::changeEvent(QEvent* event) {
         hide();
 }
 
-void PlanWindow::showEvent(QShowEvent*) {
-    pointerWatch_->setSuspended(false);
+void PlanWindow::showOnRequest() {
+    if (slide_)
+        slide_->showOnRequest();
+    else
+        showToggled();
+}
+
+void PlanWindow::showRisen() {
+    if (slide_) {
+        slide_->showRisen();
+        return;
+    }
+    withoutTray_ = true;
+    show();
+}
+
+void PlanWindow::trayArrived() {
+    if (slide_) {
+        slide_->trayArrived();
+        return;
+    }
+    withoutTray_ = false;
+    hide();
+}
+
+void PlanWindow::slideOut() {
+    if (slide_)
+        slide_->slideOut();
+    else
+        hide();
+}
+
+void PlanWindow::toggleShown() {
+    if (isVisible())
+        hide();
+    else
+        showToggled();
+}
+
+void PlanWindow::showToggled() {
+    trayIcon_->removeBalloon();
+    show();
+    raise();
+    activateWindow();
 }
 
 void PlanWindow::hideEvent(QHideEvent*) {
-    pointerWatch_->setSuspended(true);
     // Toggled, the menu opened from the caption goes with the window: where
     // the compositor made it a window of its own it would stay behind.
     if (placement_ == WindowPlacement::Toggle)

@@ -19,8 +19,8 @@ namespace mirvel {
 class PlanView;
 class DesktopAlert;
 class HeaderPanel;
-class Timer;
 class TrayIcon;
+class WindowSlide;
 
 // The placement the platform Qt runs on allows.
 WindowPlacement windowPlacementOfThisPlatform();
@@ -59,8 +59,6 @@ public:
     TrayIcon& trayIcon() { return *trayIcon_; }
     DesktopAlert& alert() { return *alert_; }
     PlanView& planView() { return *planView_; }
-    HeaderPanel& panel() { return *panel_; }
-    QMenu& menu() { return *menu_; }
     const MenuItems& items() const { return items_; }
     // The colours of the panel and the alert; every change shows at once.
     Style& style() { return style_; }
@@ -71,39 +69,23 @@ public:
     bool showPlanDocument(const std::string& document);
     // The line above the plan that says how fresh it is; empty: none.
     void setStatusLine(const QString& line);
-    QString statusLine() const;
-    // The view's own context menu.
-    QMenu& viewMenu() { return *viewMenu_; }
     // Marks the interval item at a position of kIntervals.
     void markInterval(std::size_t position);
     // The window's place at start: at the right edge of the screen.
     void placeAtRightEdge();
 
-    // The slide. The window's bottom edge rises to the anchor line, the
-    // pointer's height when it reached the tray icon; from a tray at the top
-    // of the screen its top edge drops down to that line. Sunk, it hides.
-    void pointerAtTray();
+    // Where the program places its windows the window slides out of the
+    // tray (WindowSlide); where the compositor does, these show it or put
+    // it away at once.
     // Shows the window as pointing at the icon does, asked for from outside
     // (a second start, "--show"); it stays up until pointed at.
     void showOnRequest();
-    // Shows the window in the risen state where there is no tray to point at.
+    // Shows the window where there is no tray to bring it.
     void showRisen();
     // A tray host came after the start: the window goes into the tray.
     void trayArrived();
+    // Puts the window away, as "Ausblenden" does.
     void slideOut();
-    void stepSlideIn();
-    void stepSlideOut();
-    void watchPointer();
-    Timer& slideInTimer() { return *slideIn_; }
-    Timer& slideOutTimer() { return *slideOut_; }
-    Timer& pointerWatch() { return *pointerWatch_; }
-    // How far the window has risen above the anchor line.
-    std::int32_t shownHeight() const { return shown_; }
-    std::int32_t anchorY() const { return anchorY_; }
-    // Up out of a tray at the bottom, or down out of one at the top.
-    SlideEdge slideEdge() const { return edge_; }
-    // At the screen's right edge, or beside a tray at the left.
-    SlideSide slideSide() const { return side_; }
 
     // The desktop session ends: closing then asks for nothing.
     void endWithSession() { sessionEnding_ = true; }
@@ -120,7 +102,6 @@ signals:
     void closed();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -128,7 +109,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void riseFrom(QPoint at);
     // Toggled: the icon's click shows the window or puts it away.
     void toggleShown();
     void showToggled();
@@ -144,9 +124,6 @@ private:
     void applyStyle();
     void styleStatusLine();
 
-    Timer* slideIn_;
-    Timer* pointerWatch_;
-    Timer* slideOut_;
     TrayIcon* trayIcon_;
     HeaderPanel* panel_;
     DesktopAlert* alert_;
@@ -158,19 +135,15 @@ private:
     Style style_;
     FileDialog saveDialog_;
     WindowPlacement placement_;
+    // Where the window slides; none where the compositor places it.
+    WindowSlide* slide_ = nullptr;
 
-    std::int32_t shown_ = 0;
-    std::int32_t anchorY_ = 0;
-    SlideEdge edge_ = SlideEdge::Bottom;
-    SlideSide side_ = SlideSide::Right;
     // The bytes handed to the view, kept so that their memory is reused.
     std::string viewBytes_;
     bool sessionEnding_ = false;
-    // Shown by showRisen: there is no tray icon to bring the window back.
+    // Toggled and shown by showRisen: there is no tray icon to bring the
+    // window back.
     bool withoutTray_ = false;
-    // Shown on request: the pointer watch lets it sink only once the pointer
-    // has been on it.
-    bool heldUntilPointedAt_ = false;
 };
 
 } // namespace mirvel

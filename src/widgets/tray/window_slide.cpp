@@ -1,28 +1,48 @@
-#include "rules/slide.h"
+#include "tray/window_slide.h"
+
 #include "qtcore/timer.h"
-#include "tray/plan_window.h"
 #include "tray_icon.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <algorithm>
 
 namespace mirvel {
 
-void PlanWindow::pointerAtTray() {
+WindowSlide::WindowSlide(QWidget& window, TrayIcon& icon)
+    : QObject(&window), window_(window), icon_(icon), slideIn_(new Timer(2, false, this)),
+      pointerWatch_(new Timer(1, true, this)), slideOut_(new Timer(4, false, this)) {
+    // The pointer watch acts only on a shown window; while the window is
+    // hidden its ticks would only cost wake-ups.
+    pointerWatch_->setSuspended(!window_.isVisible());
+    window_.installEventFilter(this);
+    connect(slideIn_, &Timer::fired, this, &WindowSlide::stepSlideIn);
+    connect(pointerWatch_, &Timer::fired, this, &WindowSlide::watchPointer);
+    connect(slideOut_, &Timer::fired, this, &WindowSlide::stepSlideOut);
+}
+
+bool WindowSlide::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        pointerWatch_->setSuspended(event->type() == QEvent::Hide);
+    return false;
+}
+
+void WindowSlide::pointerAtTray() {
     riseFrom(QCursor::pos());
 }
 
-void PlanWindow::showOnRequest() {
-    if (placement_ == WindowPlacement::Toggle) {
-        showToggled();
-        return;
-    }
+void WindowSlide::bringUp() {
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+}
+
+void WindowSlide::showOnRequest() {
     if (withoutTray_) {
-        show();
-        raise();
-        activateWindow();
+        bringUp();
         return;
     }
     // Asked for from elsewhere (a second start, a keyboard shortcut): the
@@ -32,16 +52,14 @@ void PlanWindow::showOnRequest() {
     if (shown_ > 0) {
         // Up, or sinking: it rises again from where it is.
         slideOut_->setEnabled(false);
-        if (!slideIn_->isEnabled() && shown_ < height()) {
+        if (!slideIn_->isEnabled() && shown_ < window_.height()) {
             pointerWatch_->setEnabled(false);
             slideIn_->setEnabled(true);
         }
-        show();
-        raise();
-        activateWindow();
+        bringUp();
         return;
     }
-    const QRect icon = trayIcon_->geometry();
+    const QRect icon = icon_.geometry();
     if (!icon.isEmpty()) {
         riseFrom(icon.center());
         return;
@@ -55,8 +73,8 @@ void PlanWindow::showOnRequest() {
         riseFrom(screen->geometry().bottomRight());
 }
 
-void PlanWindow::riseFrom(QPoint at) {
-    trayIcon_->removeBalloon();
+void WindowSlide::riseFrom(QPoint at) {
+    icon_.removeBalloon();
     if (slideIn_->isEnabled())
         return;
     // Up, or still sinking: part of the window is past the anchor line.
@@ -66,7 +84,7 @@ void PlanWindow::riseFrom(QPoint at) {
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    int left = x();
+    int left = window_.x();
     if (screen) {
         const QRect area = screen->geometry();
         edge_ = slideEdgeFor(anchorY_, area.top(), area.height());
@@ -75,43 +93,37 @@ void PlanWindow::riseFrom(QPoint at) {
         // one: at its right edge, or beside a tray at the left, clear of
         // the icon and of the panel's strut where the desktop tells it.
         if (side_ == SlideSide::Right) {
-            left = area.x() + area.width() - width();
+            left = area.x() + area.width() - window_.width();
         } else {
-            const QRect icon = trayIcon_->geometry();
+            const QRect icon = icon_.geometry();
             const int clear = icon.isEmpty() ? at.x() + 1 : icon.right() + 1;
             left = std::min(std::max(screen->availableGeometry().left(), clear),
-                            area.x() + area.width() - width());
+                            area.x() + area.width() - window_.width());
         }
     }
-    move(left, windowTopFor(edge_, anchorY_, 0, height()));
-    show();
-    raise();
-    activateWindow();
+    window_.move(left, windowTopFor(edge_, anchorY_, 0, window_.height()));
+    bringUp();
     slideOut_->setEnabled(false);
     pointerWatch_->setEnabled(false);
     slideIn_->setEnabled(true);
 }
 
-void PlanWindow::showRisen() {
-    withoutTray_ = true;
-    if (placement_ == WindowPlacement::Toggle) {
-        show();
-        return;
-    }
+void WindowSlide::showRisen() {
     // Without a tray the window is the only way in. It shows up, as if it
     // had just risen onto the line of its bottom edge, so the pointer watch
     // treats it as any risen window instead of sliding it towards line 0.
-    shown_ = height();
-    anchorY_ = y() + height();
+    withoutTray_ = true;
+    shown_ = window_.height();
+    anchorY_ = window_.y() + window_.height();
     edge_ = SlideEdge::Bottom;
     side_ = SlideSide::Right;
-    show();
+    window_.show();
     slideIn_->setEnabled(false);
     slideOut_->setEnabled(false);
     pointerWatch_->setEnabled(true);
 }
 
-void PlanWindow::trayArrived() {
+void WindowSlide::trayArrived() {
     // As if the program had started with the tray: down, hidden, and no
     // strip of it left over the panel.
     withoutTray_ = false;
@@ -120,20 +132,20 @@ void PlanWindow::trayArrived() {
     slideOut_->setEnabled(false);
     pointerWatch_->setEnabled(false);
     shown_ = 0;
-    hide();
+    window_.hide();
 }
 
-void PlanWindow::stepSlideIn() {
-    const SlideStep step = slideInStep(shown_, height());
+void WindowSlide::stepSlideIn() {
+    const SlideStep step = slideInStep(shown_, window_.height());
     if (step.finished) {
         slideIn_->setEnabled(false);
         pointerWatch_->setEnabled(true);
     }
     shown_ = step.shown;
-    move(x(), windowTopFor(edge_, anchorY_, shown_, height()));
+    window_.move(window_.x(), windowTopFor(edge_, anchorY_, shown_, window_.height()));
 }
 
-void PlanWindow::stepSlideOut() {
+void WindowSlide::stepSlideOut() {
     const SlideStep step = slideOutStep(shown_);
     if (step.finished) {
         slideOut_->setEnabled(false);
@@ -142,54 +154,36 @@ void PlanWindow::stepSlideOut() {
         pointerWatch_->setEnabled(withoutTray_);
     }
     shown_ = step.shown;
-    move(x(), windowTopFor(edge_, anchorY_, shown_, height()));
+    window_.move(window_.x(), windowTopFor(edge_, anchorY_, shown_, window_.height()));
     // Sunk past the line the window would lie over the tray (a window
     // manager even keeps a strip of it on the screen), so it goes. Without
     // a tray the strip that shows is the way back.
     if (step.finished && !withoutTray_)
-        hide();
+        window_.hide();
 }
 
-void PlanWindow::watchPointer() {
-    if (!isVisible())
+void WindowSlide::watchPointer() {
+    if (!window_.isVisible())
         return;
     QPoint p = QCursor::pos();
     if (heldUntilPointedAt_) {
-        if (!frameGeometry().contains(p))
+        if (!window_.frameGeometry().contains(p))
             return;
         heldUntilPointedAt_ = false;
     }
-    if (pointerLeft(edge_, side_, p.x(), p.y(), x(), y(), width(), height(), anchorY_)) {
+    const int x = window_.x(), y = window_.y(), w = window_.width(), h = window_.height();
+    if (pointerLeft(edge_, side_, p.x(), p.y(), x, y, w, h, anchorY_)) {
         slideIn_->setEnabled(false);
         slideOut_->setEnabled(true);
     }
     p = QCursor::pos();
-    if (pointerReturned(edge_, side_, p.x(), p.y(), x(), y(), width(), height(), anchorY_)) {
+    if (pointerReturned(edge_, side_, p.x(), p.y(), x, y, w, h, anchorY_)) {
         slideOut_->setEnabled(false);
         slideIn_->setEnabled(true);
     }
 }
 
-void PlanWindow::toggleShown() {
-    if (isVisible()) {
-        hide();
-        return;
-    }
-    showToggled();
-}
-
-void PlanWindow::showToggled() {
-    trayIcon_->removeBalloon();
-    show();
-    raise();
-    activateWindow();
-}
-
-void PlanWindow::slideOut() {
-    if (placement_ == WindowPlacement::Toggle) {
-        hide();
-        return;
-    }
+void WindowSlide::slideOut() {
     slideIn_->setEnabled(false);
     pointerWatch_->setEnabled(false);
     slideOut_->setEnabled(true);
