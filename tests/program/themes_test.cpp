@@ -99,6 +99,18 @@ TEST(ThemeIndex, ListOrderPutsOliveBeforeSilver) {
     EXPECT_EQ(themeOfIndex(4), Theme::Custom);
     EXPECT_EQ(themeOfIndex(5), std::nullopt);
     EXPECT_EQ(themeOfIndex(-1), std::nullopt);
+    for (std::int32_t index = 0; index <= 4; ++index)
+        EXPECT_EQ(themeListIndex(*themeOfIndex(index)), index);
+}
+
+// The notification list's places are the stored numbers; any other number
+// selects nothing.
+TEST(NotifyModeList, NamesTheFiveModesOnly) {
+    EXPECT_EQ(listedNotifyMode(0), NotifyMode::None);
+    EXPECT_EQ(listedNotifyMode(2), NotifyMode::Alert);
+    EXPECT_EQ(listedNotifyMode(4), NotifyMode::ChangesAlert);
+    for (std::int32_t stored : {-1, 5, 256, 258})
+        EXPECT_EQ(listedNotifyMode(stored), std::nullopt) << stored;
 }
 
 } // namespace

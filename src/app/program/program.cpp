@@ -233,7 +233,8 @@ void Program::tryNotification(NotifyMode mode) {
 }
 
 void Program::applySettings(const Settings& settings) {
-    notices_.setMode(notifyModeOf(settings.notifyIndex));
+    // A mode of no name announces nothing.
+    notices_.setMode(settings.notifyMode.value_or(NotifyMode::None));
     refresher_.setAutoSavePath(settings.autoSavePath);
     refresher_.refreshPlan();
 }

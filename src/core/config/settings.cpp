@@ -32,10 +32,10 @@ Settings readSettings() {
     s.password = config.readTextOrFallback(Key::Password);
     s.schoolClass = config.readTextOrFallback(Key::Class);
     s.server = config.readText(Key::Server);
-    s.themeIndex = config.readInt(Key::Theme);
-    if (s.themeIndex == kCustomThemeIndex)
+    s.theme = themeOfIndex(config.readInt(Key::Theme));
+    if (s.theme == Theme::Custom)
         s.themeFile = config.readText(Key::ThemeFile);
-    s.notifyIndex = config.readInt(Key::NotifyMode);
+    s.notifyMode = listedNotifyMode(config.readInt(Key::NotifyMode));
     s.autoSavePath = config.readText(Key::AutoSavePath);
     return s;
 }
@@ -53,9 +53,9 @@ void writeSettings(const Settings& s) {
     // An older file without the key keeps going without it.
     if (!server->empty() || !config.readText(Key::Server).empty())
         config.writeText(Key::Server, *server);
-    config.writeInt(Key::Theme, s.themeIndex);
-    config.writeText(Key::ThemeFile, s.themeIndex == kCustomThemeIndex ? s.themeFile : "");
-    config.writeInt(Key::NotifyMode, s.notifyIndex);
+    config.writeInt(Key::Theme, s.theme ? themeListIndex(*s.theme) : -1);
+    config.writeText(Key::ThemeFile, s.theme == Theme::Custom ? s.themeFile : "");
+    config.writeInt(Key::NotifyMode, s.notifyMode ? static_cast<std::int32_t>(*s.notifyMode) : -1);
     config.writeText(Key::AutoSavePath, s.autoSavePath);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "plan/plan_request.h"
+#include "rules/notice.h"
+#include "rules/style.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,8 +17,9 @@ AccessValues readAccessValues();
 // deployment's service.
 std::string planServiceOf(const AccessValues& access);
 
-// What the options dialog edits, typed. Indexes are the positions in the
-// dialog's lists; -1 selects nothing.
+// What the options dialog edits, typed. A theme or mode that the stored
+// number names none of is nothing: the dialog's list selects nothing, and
+// saving it stores -1.
 struct Settings {
     // Shown as a number; written only when present, so that a text that is
     // no number leaves the stored one alone.
@@ -26,10 +29,10 @@ struct Settings {
     std::string schoolClass;
     // As typed; stored as serviceAddress makes it.
     std::string server;
-    std::int32_t themeIndex = 0;
+    std::optional<Theme> theme = Theme::Standard;
     // The theme file; stored only with the custom theme chosen.
     std::string themeFile;
-    std::int32_t notifyIndex = 0;
+    std::optional<NotifyMode> notifyMode = NotifyMode::None;
     std::string autoSavePath;
 };
 

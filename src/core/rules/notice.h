@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace mirvel {
 
@@ -18,6 +19,14 @@ enum class NotifyMode : std::uint8_t {
 
 constexpr NotifyMode notifyModeOf(std::int32_t stored) {
     return static_cast<NotifyMode>(static_cast<std::uint8_t>(stored));
+}
+
+// The options' list shows the five modes in their order; a stored number
+// that is none of them selects nothing there.
+constexpr std::optional<NotifyMode> listedNotifyMode(std::int32_t stored) {
+    if (stored < 0 || stored > static_cast<std::int32_t>(NotifyMode::ChangesAlert))
+        return std::nullopt;
+    return static_cast<NotifyMode>(stored);
 }
 
 // The icon a balloon tip shows.

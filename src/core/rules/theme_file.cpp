@@ -23,6 +23,22 @@ std::optional<Theme> themeOfIndex(std::int32_t index) {
     }
 }
 
+std::int32_t themeListIndex(Theme theme) {
+    switch (theme) {
+    case Theme::Standard:
+        return 0;
+    case Theme::Blue:
+        return 1;
+    case Theme::Olive:
+        return 2;
+    case Theme::Silver:
+        return 3;
+    case Theme::Custom:
+        break;
+    }
+    return 4;
+}
+
 void applyThemeFile(Style& style, const std::string& path) {
     const IniFile file(path, kSmallFileLimit);
     for (const ThemeKey& k : kThemeFileKeys)

@@ -41,7 +41,8 @@ inline constexpr ThemeKey kThemeFileKeys[kSlotCount] = {
 // 2 Olivgrün, 3 Silver, 4 custom file) as the style's theme; nothing for an
 // index outside the list.
 std::optional<Theme> themeOfIndex(std::int32_t index);
-inline constexpr std::int32_t kCustomThemeIndex = 4;
+// The theme's place in that list.
+std::int32_t themeListIndex(Theme theme);
 
 // Reads every slot from the theme file into the style, which turns custom.
 // A missing or unreadable file reads as empty: every slot black; so does

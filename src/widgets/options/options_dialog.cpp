@@ -165,9 +165,9 @@ void OptionsDialog::load() {
     auto select = [](QComboBox* list, std::int32_t index) {
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
     };
-    select(themeList, s.themeIndex);
+    select(themeList, s.theme ? themeListIndex(*s.theme) : -1);
     themeDialog_.fileName = fromBytes(s.themeFile);
-    select(notificationList, s.notifyIndex);
+    select(notificationList, s.notifyMode ? static_cast<std::int32_t>(*s.notifyMode) : -1);
     autoSaveEdit->setText(fromBytes(s.autoSavePath));
     schoolEdit->setText(QString::number(s.school.value_or(-1)));
     userEdit->setText(fromBytes(s.user));
@@ -191,9 +191,9 @@ void OptionsDialog::save() {
     s.password = toBytes(passwordEdit->text());
     s.schoolClass = toBytes(classEdit->text());
     s.server = server;
-    s.themeIndex = themeList->currentIndex();
+    s.theme = themeOfIndex(themeList->currentIndex());
     s.themeFile = toBytes(themeDialog_.fileName);
-    s.notifyIndex = notificationList->currentIndex();
+    s.notifyMode = listedNotifyMode(notificationList->currentIndex());
     s.autoSavePath = toBytes(autoSaveEdit->text());
     writeSettings(s);
     emit saved(s);
