@@ -128,13 +128,14 @@ inline QString statusLineOf(PlanWindow& window) {
     return line->isHidden() ? QString() : line->text();
 }
 
-// Points at a tray icon at the screen's bottom right, as a user does, and
+// Points at the tray icon at the screen's bottom right, as a user does, and
 // waits until the window has risen onto the pointer's line.
-inline bool riseFromTray(PlanWindow& window) {
+inline bool riseFromTray(Program& program) {
+    PlanWindow& window = program.planWindow();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int anchor = screen.bottom() - 12;
     QCursor::setPos(screen.right() - 10, anchor);
-    emit window.trayIcon().pointerMoved();
+    emit program.trayIcon().pointerMoved();
     return QTest::qWaitFor(
         [&] { return window.isVisible() && window.y() + window.height() == anchor; }, 60000);
 }

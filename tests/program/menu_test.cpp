@@ -130,7 +130,7 @@ TEST_F(Menu, ADialogFromTheMenuLetsTheWindowSink) {
     settle(program);
     PlanWindow& window = program.planWindow();
     for (QAction* item : {window.items().saveAs, window.items().options}) {
-        ASSERT_TRUE(test::riseFromTray(window));
+        ASSERT_TRUE(test::riseFromTray(program));
         item->trigger();
         EXPECT_TRUE(test::sinksOutOfSight(window)) << item->text().toStdString();
     }
@@ -141,13 +141,13 @@ TEST_F(Menu, EscLetsTheWindowSinkAndTheAlertIsReadable) {
     Program program(*Application::instance());
     settle(program);
     PlanWindow& window = program.planWindow();
-    ASSERT_TRUE(test::riseFromTray(window));
+    ASSERT_TRUE(test::riseFromTray(program));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(test::sinksOutOfSight(window));
 
-    window.alert().setHeaderText("Plan geändert");
-    window.alert().setMessageText("Neu: 7b, 1, Chemie");
-    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&window.alert());
+    program.alert().setHeaderText("Plan geändert");
+    program.alert().setMessageText("Neu: 7b, 1, Chemie");
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&program.alert());
     EXPECT_EQ(alert->text(QAccessible::Name), "Plan geändert");
     EXPECT_EQ(alert->text(QAccessible::Description), "Neu: 7b, 1, Chemie");
 }
@@ -247,7 +247,7 @@ TEST_F(Menu, CloseButtonSlidesTheWindowOut) {
     Program program(*Application::instance());
     settle(program);
     PlanWindow& window = program.planWindow();
-    ASSERT_TRUE(test::riseFromTray(window));
+    ASSERT_TRUE(test::riseFromTray(program));
     HeaderPanel* panel = &test::panelOf(window);
     EXPECT_EQ(panel->geometry(), window.rect());
     EXPECT_EQ(panel->closeButtonRect().size(), QSize(18, 18));
@@ -261,7 +261,7 @@ TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {
     settle(program);
     PlanWindow& window = program.planWindow();
     // Risen from a tray at the bottom, so that the menu fits below the caption.
-    ASSERT_TRUE(test::riseFromTray(window));
+    ASSERT_TRUE(test::riseFromTray(program));
     HeaderPanel* panel = &test::panelOf(window);
     const QRect caption = panel->captionButtonRect();
     EXPECT_EQ(caption.left(), 4);

@@ -31,8 +31,8 @@ TEST_F(Notices, FirstRefreshIsNeverAnnounced) {
         store("[prefs]\nopens=0\nF5=" + std::to_string(mode) + "\n");
         Program p(*Application::instance());
         settle(p);
-        EXPECT_FALSE(p.planWindow().trayIcon().balloon().isVisible());
-        EXPECT_FALSE(p.planWindow().alert().isVisible());
+        EXPECT_FALSE(p.trayIcon().balloon().isVisible());
+        EXPECT_FALSE(p.alert().isVisible());
     }
 }
 
@@ -40,12 +40,12 @@ TEST_F(Notices, ModeOneShowsAnInformationBalloonAfterEachRefresh) {
     PlanWindow& w = started(1).planWindow();
     w.items().refresh->trigger();
     settle(*program);
-    const BalloonTip& balloon = w.trayIcon().balloon();
+    const BalloonTip& balloon = program->trayIcon().balloon();
     ASSERT_TRUE(balloon.isVisible());
     EXPECT_EQ(balloon.title(), "Aktualisieren erfolgreich");
     EXPECT_EQ(balloon.text(), "Der Mirvel wurde soeben erfolgreich aktualisiert.");
     EXPECT_EQ(balloon.kind(), BalloonKind::Information);
-    EXPECT_FALSE(w.alert().isVisible());
+    EXPECT_FALSE(program->alert().isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !balloon.isVisible(); }, 60000)) << "gone after 5 s";
 }
 
@@ -53,13 +53,13 @@ TEST_F(Notices, ModeTwoShowsTheAlertInTheWorkAreasCorner) {
     PlanWindow& w = started(2).planWindow();
     w.items().refresh->trigger();
     settle(*program);
-    DesktopAlert& alert = w.alert();
+    DesktopAlert& alert = program->alert();
     ASSERT_TRUE(alert.isVisible());
     EXPECT_EQ(alert.headerText(), "Aktualisieren erfolgreich");
     EXPECT_EQ(alert.messageText(), "Der Mirvel wurde soeben erfolgreich aktualisiert.");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(alert.geometry(), QRect(area.right() + 1 - 329, area.bottom() + 1 - 76, 329, 76));
-    EXPECT_FALSE(w.trayIcon().balloon().isVisible());
+    EXPECT_FALSE(program->trayIcon().balloon().isVisible());
     EXPECT_FALSE(alert.hasFocus());
 }
 
@@ -69,8 +69,8 @@ TEST_F(Notices, OtherModesShowNothing) {
         w.items().refresh->trigger();
         settle(*program);
         settle(*program);
-        EXPECT_FALSE(w.trayIcon().balloon().isVisible()) << mode;
-        EXPECT_FALSE(w.alert().isVisible()) << mode;
+        EXPECT_FALSE(program->trayIcon().balloon().isVisible()) << mode;
+        EXPECT_FALSE(program->alert().isVisible()) << mode;
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(Notices, WelcomeOnceForEachConfigurationFile) {
     {
         Program p(*Application::instance());
         settle(p);
-        DesktopAlert& alert = p.planWindow().alert();
+        DesktopAlert& alert = p.alert();
         ASSERT_TRUE(alert.isVisible());
         EXPECT_EQ(alert.headerText(), "Mirvel");
         const QStringList lines = alert.messageText().split('\n');
@@ -90,7 +90,7 @@ TEST_F(Notices, WelcomeOnceForEachConfigurationFile) {
     }
     Program again(*Application::instance());
     settle(again);
-    EXPECT_FALSE(again.planWindow().alert().isVisible());
+    EXPECT_FALSE(again.alert().isVisible());
 }
 
 class Alert : public testing::Test {

@@ -223,7 +223,7 @@ TEST_F(Options, EnterInAnyFieldSaves) {
 TEST_F(Options, ThemePickIsAPreviewUntilSaved) {
     OptionsDialog& dialog = open();
     pick(dialog.themeList, 3);
-    EXPECT_EQ(window->style().theme(), Theme::Silver);
+    EXPECT_EQ(program->style().theme(), Theme::Silver);
     dialog.close();
     EXPECT_EQ(stored("prefs", "theme"), std::nullopt);
 }
@@ -235,14 +235,14 @@ TEST_F(Options, LadenAppliesTheChosenFileAndCancelChangesNothing) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].title, "Theme Laden...");
     EXPECT_EQ(dialogs[0].filter, "Theme-Dateien (*.ini)");
-    EXPECT_EQ(window->style().theme(), Theme::Standard);
+    EXPECT_EQ(program->style().theme(), Theme::Standard);
 
     const QString file =
         QString::fromStdString(std::string(MIRVEL_SOURCE_DIR) + "/themes/dunkel.ini");
     fileAnswer = file;
     pick(dialog.themeList, 4);
-    EXPECT_EQ(window->style().theme(), Theme::Custom);
-    EXPECT_EQ(window->style().color(Slot::FrameColor), 0x101010);
+    EXPECT_EQ(program->style().theme(), Theme::Custom);
+    EXPECT_EQ(program->style().color(Slot::FrameColor), 0x101010);
     dialog.save();
     settle(*program);
     EXPECT_EQ(stored("prefs", "theme"), "4");
@@ -262,15 +262,15 @@ TEST_F(Options, ThemeDialogStartsAmongTheInstalledExampleThemes) {
 TEST_F(Options, NotificationPickShowsATest) {
     OptionsDialog& dialog = open();
     pick(dialog.notificationList, 1);
-    EXPECT_TRUE(window->trayIcon().balloon().isVisible());
-    EXPECT_EQ(window->trayIcon().balloon().title(), "Testnachricht");
-    EXPECT_EQ(window->trayIcon().balloon().kind(), BalloonKind::None);
+    EXPECT_TRUE(program->trayIcon().balloon().isVisible());
+    EXPECT_EQ(program->trayIcon().balloon().title(), "Testnachricht");
+    EXPECT_EQ(program->trayIcon().balloon().kind(), BalloonKind::None);
     pick(dialog.notificationList, 2);
-    EXPECT_FALSE(window->trayIcon().balloon().isVisible());
-    EXPECT_TRUE(window->alert().isVisible());
-    EXPECT_EQ(window->alert().headerText(), "Testnachricht");
+    EXPECT_FALSE(program->trayIcon().balloon().isVisible());
+    EXPECT_TRUE(program->alert().isVisible());
+    EXPECT_EQ(program->alert().headerText(), "Testnachricht");
     pick(dialog.notificationList, 0);
-    EXPECT_EQ(window->alert().phase(), AlertMachine::Phase::FadingOut);
+    EXPECT_EQ(program->alert().phase(), AlertMachine::Phase::FadingOut);
     EXPECT_EQ(program->notices().mode(), NotifyMode::None) << "only saving sets the mode";
 }
 
@@ -282,9 +282,9 @@ TEST_F(Options, ModesForChangesOnlyAreStoredAsThreeAndFourAndShowASampleChange) 
     EXPECT_EQ(dialog.notificationList->itemText(4), "Themebox (nur Änderungen)");
     EXPECT_EQ(dialog.notificationList->geometry(), designed) << "the dialog keeps its size";
     pick(dialog.notificationList, 3);
-    EXPECT_EQ(window->trayIcon().balloon().title(), "Plan geändert");
+    EXPECT_EQ(program->trayIcon().balloon().title(), "Plan geändert");
     pick(dialog.notificationList, 4);
-    EXPECT_EQ(window->alert().headerText(), "Plan geändert");
+    EXPECT_EQ(program->alert().headerText(), "Plan geändert");
     dialog.save();
     settle(*program);
     EXPECT_EQ(stored("prefs", "F5"), "4");

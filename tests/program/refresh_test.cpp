@@ -117,7 +117,7 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
     const QByteArray shown = window.planView().memoryDocument();
     EXPECT_EQ(test::statusLineOf(window), "");
     // With what today holds once the plan's rows are read.
-    EXPECT_TRUE(fresh(window.trayIcon().toolTip())) << window.trayIcon().toolTip().toStdString();
+    EXPECT_TRUE(fresh(program.trayIcon().toolTip())) << program.trayIcon().toolTip().toStdString();
 
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
     window.items().refresh->trigger();
@@ -126,14 +126,14 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
     EXPECT_TRUE(test::statusLineOf(window).startsWith(
         "Nicht aktualisiert: Server nicht erreichbar (Verbindung abgelehnt). Stand: heute "))
         << test::statusLineOf(window).toStdString();
-    EXPECT_TRUE(window.trayIcon().toolTip().startsWith("Mirvelabruf – nicht aktualisiert seit "));
+    EXPECT_TRUE(program.trayIcon().toolTip().startsWith("Mirvelabruf – nicht aktualisiert seit "));
     EXPECT_EQ(readFileBytes(saved), kDocument);
-    const BalloonTip& balloon = window.trayIcon().balloon();
+    const BalloonTip& balloon = program.trayIcon().balloon();
     ASSERT_TRUE(balloon.isVisible());
     EXPECT_EQ(balloon.title(), "Aktualisieren fehlgeschlagen");
     EXPECT_EQ(balloon.kind(), BalloonKind::Warning);
 
-    window.trayIcon().removeBalloon();
+    program.trayIcon().removeBalloon();
     window.items().refresh->trigger();
     settle(program);
     EXPECT_FALSE(balloon.isVisible()) << "told once for the run of failures";
@@ -143,7 +143,7 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
     window.items().refresh->trigger();
     settle(program);
     EXPECT_EQ(test::statusLineOf(window), "");
-    EXPECT_TRUE(fresh(window.trayIcon().toolTip())) << window.trayIcon().toolTip().toStdString();
+    EXPECT_TRUE(fresh(program.trayIcon().toolTip())) << program.trayIcon().toolTip().toStdString();
     EXPECT_EQ(balloon.title(), "Aktualisieren erfolgreich");
 }
 

@@ -14,15 +14,14 @@ class Themes : public test::WindowTest {};
 TEST_F(Themes, FirstStartSwitchesToStandardAndColoursTheAlert) {
     Program program(*Application::instance());
     settle(program);
-    PlanWindow& window = program.planWindow();
-    EXPECT_EQ(window.style().theme(), Theme::Standard);
-    const AlertColors& c = window.alert().colors;
+    EXPECT_EQ(program.style().theme(), Theme::Standard);
+    const AlertColors& c = program.alert().colors;
     EXPECT_EQ(c.captionFrom, rgb(0x848284));
     EXPECT_EQ(c.captionTo, rgb(0x848284));
     EXPECT_EQ(c.frame, rgb(0x848484));
     EXPECT_EQ(c.windowFrom, rgb(0xFFFFFF));
     EXPECT_EQ(c.windowTo, rgb(0xBDBEBD));
-    EXPECT_EQ(window.alert().shownColors(), AlertColors{}) << "the welcome comes first";
+    EXPECT_EQ(program.alert().shownColors(), AlertColors{}) << "the welcome comes first";
 }
 
 TEST_F(Themes, StartThemeByIndex) {
@@ -37,9 +36,8 @@ TEST_F(Themes, StartThemeByIndex) {
         store(std::string("[prefs]\nopens=0\ntheme=") + c.index + "\n");
         Program program(*Application::instance());
         settle(program);
-        PlanWindow& window = program.planWindow();
-        EXPECT_EQ(window.style().theme(), c.theme) << c.index;
-        EXPECT_EQ(window.alert().colors != AlertColors{}, c.propagated) << c.index;
+        EXPECT_EQ(program.style().theme(), c.theme) << c.index;
+        EXPECT_EQ(program.alert().colors != AlertColors{}, c.propagated) << c.index;
     }
 }
 
@@ -47,16 +45,15 @@ TEST_F(Themes, CustomThemeFileAtStart) {
     store("[prefs]\nopens=0\ntheme=4\nmytheme=" + kData + "/panel_only_theme.ini\n");
     Program program(*Application::instance());
     settle(program);
-    PlanWindow& window = program.planWindow();
-    const Style& s = window.style();
+    const Style& s = program.style();
     EXPECT_EQ(s.theme(), Theme::Custom);
     EXPECT_EQ(s.color(Slot::ToolPanelColorFrom), 0xFF) << "255 is red";
     EXPECT_EQ(s.color(Slot::ToolPanelColorTo), rgb(0x00FF00)) << "$00FF00 is green";
     EXPECT_EQ(s.color(Slot::ToolPanelHeaderColorFrom), 0) << "#00FF00 is no number: black";
     EXPECT_EQ(s.color(Slot::ToolPanelHeaderColorTo), 0xFF0000);
     EXPECT_EQ(s.color(Slot::HeaderColorFrom), 0) << "missing keys are black";
-    EXPECT_EQ(window.alert().colors.captionFrom, 0);
-    EXPECT_EQ(window.alert().colors.windowTo, 0xFF0000);
+    EXPECT_EQ(program.alert().colors.captionFrom, 0);
+    EXPECT_EQ(program.alert().colors.windowTo, 0xFF0000);
 }
 
 TEST_F(Themes, MissingThemeFileMakesEverySlotBlack) {
@@ -64,8 +61,7 @@ TEST_F(Themes, MissingThemeFileMakesEverySlotBlack) {
         store("[prefs]\nopens=0\ntheme=4\nmytheme=" + name + "\n");
         Program program(*Application::instance());
         settle(program);
-        PlanWindow& window = program.planWindow();
-        for (Color c : window.style().colors())
+        for (Color c : program.style().colors())
             EXPECT_EQ(c, 0) << name;
         EXPECT_TRUE(boxes.empty());
     }
@@ -75,22 +71,21 @@ TEST_F(Themes, EveryChangedSlotNotifiesOnceAndTheSameFileTwiceNotAtAll) {
     store("[prefs]\nopens=0\ntheme=1\n");
     Program program(*Application::instance());
     settle(program);
-    PlanWindow& window = program.planWindow();
     int notes = 0;
-    auto panelAndAlert = window.style().onChange;
-    window.style().onChange = [&] {
+    auto panelAndAlert = program.style().onChange;
+    program.style().onChange = [&] {
         ++notes;
         panelAndAlert();
     };
-    window.style().setTheme(Theme::Custom);
+    program.style().setTheme(Theme::Custom);
     EXPECT_EQ(notes, 1);
     const QString file =
         QString::fromStdString(std::string(MIRVEL_SOURCE_DIR) + "/themes/dunkel.ini");
-    applyThemeFile(window.style(), file.toStdString());
+    applyThemeFile(program.style(), file.toStdString());
     EXPECT_EQ(notes, 1 + 18) << "all 18 slots differ from the blue theme";
-    applyThemeFile(window.style(), file.toStdString());
+    applyThemeFile(program.style(), file.toStdString());
     EXPECT_EQ(notes, 19);
-    EXPECT_EQ(window.alert().colors.frame, 0x101010);
+    EXPECT_EQ(program.alert().colors.frame, 0x101010);
 }
 
 TEST(ThemeIndex, ListOrderPutsOliveBeforeSilver) {

@@ -126,7 +126,7 @@ TEST_F(Update, PlacedByTheCompositorWithoutANotificationServerNoticesAreWindows)
         << "an ordinary window, where a tool window could not stand beside the plan";
     program.planWindow().items().refresh->trigger();
     settle(program);
-    EXPECT_TRUE(program.planWindow().alert().isVisible());
+    EXPECT_TRUE(program.alert().isVisible());
 }
 
 } // namespace

@@ -18,9 +18,9 @@ class Toggle : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        window.emplace(WindowPlacement::Toggle);
+        window.emplace(icon, WindowPlacement::Toggle);
     }
-    void click() { emit window->trayIcon().clicked(); }
+    void click() { emit icon.clicked(); }
     // Nothing slides: the window has no slide at all.
     bool slideRunning() { return window->findChild<WindowSlide*>() != nullptr; }
     // Another window of the desktop takes the focus.
@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 10000));
     }
 
+    TrayIcon icon;
     std::optional<PlanWindow> window;
     QWidget other;
 };
@@ -47,7 +48,7 @@ TEST_F(Toggle, AClickOnTheIconShowsTheWindowAndASecondPutsItAway) {
 }
 
 TEST_F(Toggle, ThePointerAtTheIconBringsNothing) {
-    emit window->trayIcon().pointerMoved();
+    emit icon.pointerMoved();
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -92,7 +93,7 @@ TEST_F(Toggle, WithoutATrayTheFocusGoingElsewhereLeavesIt) {
 }
 
 TEST_F(Toggle, AHostAskingForTheMenuGetsItAtTheCaptionAndItGoesWithTheWindow) {
-    emit window->trayIcon().menuAsked();
+    emit icon.menuAsked();
     EXPECT_TRUE(window->isVisible());
     ASSERT_TRUE(test::menuOf(*window).isVisible());
     EXPECT_EQ(test::menuOf(*window).pos(),

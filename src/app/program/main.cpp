@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     // At login the panel often comes after the program.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         program.planWindow().showRisen();
-        QObject::connect(&program.planWindow().trayIcon(), &mirvel::TrayIcon::hostAppeared,
+        QObject::connect(&program.trayIcon(), &mirvel::TrayIcon::hostAppeared,
                          &program.planWindow(), &mirvel::PlanWindow::trayArrived);
-        program.planWindow().trayIcon().watchForHost();
+        program.trayIcon().watchForHost();
     } else if (showWanted)
         program.planWindow().showOnRequest();
     return application.exec();

@@ -42,7 +42,10 @@ void logRefreshFailure(const QString& reason) {
 } // namespace
 
 Program::Program(Application& application, FetchFunction fetch, WindowPlacement placement)
-    : application_(application), refresher_(fetch), updateChecker_(fetch), window_(placement) {
+    : application_(application), refresher_(fetch), updateChecker_(fetch),
+      window_(trayIcon_, placement) {
+    alert_.dropDownMenu = &window_.menu();
+    style_.onChange = [this] { emit styleChanged(style_); };
     refresher_.setDiagnostics(diagnosticsOf(bytesOf(application_.commandLine)));
     connectParts();
     guarded([this] { startUp(); });
@@ -51,14 +54,18 @@ Program::Program(Application& application, FetchFunction fetch, WindowPlacement 
 Program::~Program() = default;
 
 void Program::connectParts() {
+    // A theme: the panel first, then the alert.
+    connect(this, &Program::styleChanged, &window_, &PlanWindow::applyStyle);
+    connect(this, &Program::styleChanged, this,
+            [this](const Style& style) { alert_.colors = alertColorsOf(style); });
+
     // The refresh and what follows it.
     connect(&refresher_, &PlanRefresher::diagnostic, this, [this](const QString& text) {
         showMessageBox(BoxKind::Plain, application_.title(), text);
     });
     connect(&refresher_, &PlanRefresher::planDocumentReady, this, &Program::showPlan);
     connect(&refresher_, &PlanRefresher::statusChanged, this, &Program::showStatus);
-    connect(&refresher_, &PlanRefresher::toolTipChanged, &window_.trayIcon(),
-            &TrayIcon::setToolTip);
+    connect(&refresher_, &PlanRefresher::toolTipChanged, &trayIcon_, &TrayIcon::setToolTip);
     connect(&refresher_, &PlanRefresher::fetchSucceeded, &notices_,
             &RefreshNotices::refreshSucceeded);
     connect(&refresher_, &PlanRefresher::fetchFailed, &notices_, &RefreshNotices::refreshFailed);
@@ -74,7 +81,7 @@ void Program::connectParts() {
     connect(&updateChecker_, &UpdateChecker::newerReleaseFound, this, &Program::showUpdateNotice);
     connect(&notices_, &RefreshNotices::balloonWanted, this,
             [this](const QString& title, const QString& text, BalloonKind kind) {
-                window_.trayIcon().showBalloon(title, text, kind, RefreshNotices::kBalloonMs, true);
+                trayIcon_.showBalloon(title, text, kind, RefreshNotices::kBalloonMs, true);
             });
     connect(&notices_, &RefreshNotices::alertWanted, this, &Program::showAlert);
 
@@ -199,7 +206,7 @@ void Program::showStatus(const QString& line, const QString& toolTip) {
                         "Abruf versucht es wieder.") +
                 (line.isEmpty() ? QString() : " " + line);
     window_.setStatusLine(shown);
-    window_.trayIcon().setToolTip(toolTip);
+    trayIcon_.setToolTip(toolTip);
 }
 
 void Program::firstRefreshOver() {
@@ -221,14 +228,14 @@ void Program::applyStartTheme(const ConfigFile& config) {
 }
 
 void Program::pickTheme(Theme theme, const QString& file) {
-    window_.style().setTheme(theme);
+    style_.setTheme(theme);
     if (theme == Theme::Custom)
-        applyThemeFile(window_.style(), toBytes(file));
+        applyThemeFile(style_, toBytes(file));
 }
 
 void Program::tryNotification(NotifyMode mode) {
-    window_.trayIcon().removeBalloon();
-    window_.alert().fadeOut();
+    trayIcon_.removeBalloon();
+    alert_.fadeOut();
     notices_.tryMode(mode);
 }
 
@@ -265,15 +272,14 @@ void Program::showUpdateNotice() {
 void Program::showAlert(const QString& header, const QString& text) {
     // The alert places itself in the work area's corner, which a Wayland
     // compositor does not allow: there the notification server shows it.
-    if (window_.placement() == WindowPlacement::Toggle && window_.trayIcon().showsNotifications()) {
-        window_.trayIcon().showBalloon(header, text, BalloonKind::Information,
-                                       RefreshNotices::kBalloonMs, true);
+    if (window_.placement() == WindowPlacement::Toggle && trayIcon_.showsNotifications()) {
+        trayIcon_.showBalloon(header, text, BalloonKind::Information, RefreshNotices::kBalloonMs,
+                              true);
         return;
     }
-    DesktopAlert& alert = window_.alert();
-    alert.setHeaderText(header);
-    alert.setMessageText(text);
-    alert.showAlert();
+    alert_.setHeaderText(header);
+    alert_.setMessageText(text);
+    alert_.showAlert();
 }
 
 } // namespace mirvel

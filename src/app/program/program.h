@@ -1,11 +1,14 @@
 #pragma once
 
+#include "alert/desktop_alert.h"
 #include "desktop_notifications.h"
 #include "net/fetch.h"
 #include "notices/refresh_notices.h"
 #include "options/options_dialog.h"
 #include "refresh/plan_refresher.h"
+#include "rules/style.h"
 #include "tray/plan_window.h"
+#include "tray_icon.h"
 #include "update/update_notice.h"
 #include "update_check/update_checker.h"
 
@@ -28,6 +31,11 @@ public:
     ~Program() override;
 
     PlanWindow& planWindow() { return window_; }
+    TrayIcon& trayIcon() { return trayIcon_; }
+    DesktopAlert& alert() { return alert_; }
+    // The colours of the panel and the alert; every change is told by
+    // styleChanged.
+    Style& style() { return style_; }
     OptionsDialog& optionsDialog() { return options_; }
     PlanRefresher& refresher() { return refresher_; }
     RefreshNotices& notices() { return notices_; }
@@ -41,6 +49,10 @@ public:
     bool busy() const {
         return firstRefreshPending_ || refresher_.refreshing() || updateChecker_.checking();
     }
+
+signals:
+    // The style changed: the plan window's panel follows, then the alert.
+    void styleChanged(const Style& style);
 
 private:
     void connectParts();
@@ -61,9 +73,15 @@ private:
     UpdateChecker updateChecker_;
     RefreshNotices notices_;
     OptionsDialog options_;
-    // Made last, so that it goes first and nothing it says on its way out
-    // reaches a part that is gone.
+    Style style_;
+    // Outlives the window, which comes and goes through it.
+    TrayIcon trayIcon_;
+    // Made after the parts it talks to, so that it goes before them and
+    // nothing it says on its way out reaches a part that is gone.
     PlanWindow window_;
+    // Owned by the window as the desktop sees it (shown above it), and
+    // gone before it.
+    DesktopAlert alert_{&window_};
     std::unique_ptr<UpdateNotice> updateNotice_;
     // The update notice as a notification with buttons, where the window
     // cannot place itself and the server shows buttons; once a run.

@@ -1,6 +1,5 @@
 #include "tray/plan_window.h"
 
-#include "alert/desktop_alert.h"
 #include "panel/header_panel.h"
 #include "plan/plan_text.h"
 #include "plan_view.h"
@@ -34,10 +33,9 @@ WindowPlacement windowPlacementOfThisPlatform() {
     return windowPlacementFor(QGuiApplication::platformName().toStdString());
 }
 
-PlanWindow::PlanWindow(WindowPlacement placement, QWidget* parent)
-    : QWidget(parent), trayIcon_(new TrayIcon(this)), panel_(new HeaderPanel(this)),
-      alert_(new DesktopAlert(this)), planView_(PlanView::create(panel_)),
-      statusLine_(new QLabel(panel_)), placement_(placement) {
+PlanWindow::PlanWindow(TrayIcon& trayIcon, WindowPlacement placement, QWidget* parent)
+    : QWidget(parent), trayIcon_(trayIcon), panel_(new HeaderPanel(this)),
+      planView_(PlanView::create(panel_)), statusLine_(new QLabel(panel_)), placement_(placement) {
     setWindowTitle("Mirvel");
     setAttribute(Qt::WA_QuitOnClose, false);
     if (placement_ == WindowPlacement::Slide) {
@@ -61,7 +59,6 @@ PlanWindow::PlanWindow(WindowPlacement placement, QWidget* parent)
     statusLine_->setWordWrap(true);
     statusLine_->setContentsMargins(6, 2, 6, 2);
     statusLine_->hide();
-    styleStatusLine();
     saveDialog_.kind = FileDialog::Kind::Save;
     saveDialog_.title = "Mirvel speichern unter...";
     saveDialog_.filter = "HTML-Dateien (*.html *.htm)";
@@ -69,23 +66,24 @@ PlanWindow::PlanWindow(WindowPlacement placement, QWidget* parent)
 
     panel_->setCaption("Mirvel");
     panel_->setDropDownMenu(menu_);
-    panel_->setColors(style_.colors());
+    // The style's own colours until the program applies one; the caption
+    // turns bold only then.
+    const Style initial;
+    panel_->setColors(initial.colors());
+    styleStatusLine(initial);
     connect(panel_, &HeaderPanel::closeClicked, this, &PlanWindow::slideOut);
 
-    trayIcon_->setIcon(programIcon());
-    trayIcon_->setToolTip("Mirvelabruf");
-    trayIcon_->setPopupMenu(menu_);
+    trayIcon_.setIcon(programIcon());
+    trayIcon_.setToolTip("Mirvelabruf");
+    trayIcon_.setPopupMenu(menu_);
     if (placement_ == WindowPlacement::Slide) {
-        slide_ = new WindowSlide(*this, *trayIcon_);
-        connect(trayIcon_, &TrayIcon::pointerMoved, slide_, &WindowSlide::pointerAtTray);
+        slide_ = new WindowSlide(*this, trayIcon_);
+        connect(&trayIcon_, &TrayIcon::pointerMoved, slide_, &WindowSlide::pointerAtTray);
     } else {
-        connect(trayIcon_, &TrayIcon::clicked, this, &PlanWindow::toggleShown);
-        connect(trayIcon_, &TrayIcon::menuAsked, this, &PlanWindow::openMenuAtCaption);
+        connect(&trayIcon_, &TrayIcon::clicked, this, &PlanWindow::toggleShown);
+        connect(&trayIcon_, &TrayIcon::menuAsked, this, &PlanWindow::openMenuAtCaption);
     }
-    trayIcon_->setActive(true);
-
-    alert_->dropDownMenu = menu_;
-    style_.onChange = [this] { applyStyle(); };
+    trayIcon_.setActive(true);
 }
 
 PlanWindow::~PlanWindow() = default;
@@ -133,25 +131,24 @@ void PlanWindow::makeRoomForDialog() {
         slideOut();
 }
 
-void PlanWindow::applyStyle() {
-    panel_->setColors(style_.colors());
+void PlanWindow::applyStyle(const Style& style) {
+    panel_->setColors(style.colors());
     QFont font = QApplication::font();
     font.setBold(true);
     panel_->setFont(font);
-    alert_->colors = alertColorsOf(style_);
-    styleStatusLine();
+    styleStatusLine(style);
 }
 
-void PlanWindow::styleStatusLine() {
+void PlanWindow::styleStatusLine(const Style& style) {
     // The status line in the theme's colours: the header's strip, the
     // frame's line below it.
     statusLine_->setStyleSheet(
         QString("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
                 "stop:1 %2); color: %3; border-bottom: 1px solid %4; }")
-            .arg(toQColor(style_.color(Slot::HeaderColorFrom)).name(),
-                 toQColor(style_.color(Slot::HeaderColorTo)).name(),
+            .arg(toQColor(style.color(Slot::HeaderColorFrom)).name(),
+                 toQColor(style.color(Slot::HeaderColorTo)).name(),
                  toQColor(kSystemTextColor).name(),
-                 toQColor(style_.color(Slot::FrameColor)).name()));
+                 toQColor(style.color(Slot::FrameColor)).name()));
 }
 
 void PlanWindow::resizeEvent(QResizeEvent*) {
@@ -223,7 +220,7 @@ void PlanWindow::toggleShown() {
 }
 
 void PlanWindow::showToggled() {
-    trayIcon_->removeBalloon();
+    trayIcon_.removeBalloon();
     show();
     raise();
     activateWindow();

@@ -17,7 +17,6 @@ class QMenu;
 namespace mirvel {
 
 class PlanView;
-class DesktopAlert;
 class HeaderPanel;
 class TrayIcon;
 class WindowSlide;
@@ -26,9 +25,9 @@ class WindowSlide;
 WindowPlacement windowPlacementOfThisPlatform();
 
 // The borderless window that slides up from the tray: a panel with the plan
-// view, the popup menu, the tray icon and the alert. It shows what it is
-// given and says what the user asked for; what a command does is decided
-// elsewhere. Where the compositor places every window (WindowPlacement::
+// view and the popup menu, brought by the tray icon it is given. It shows
+// what it is given and says what the user asked for; what a command does is
+// decided elsewhere. Where the compositor places every window (WindowPlacement::
 // Toggle) it does not slide: a click on the icon shows it where the
 // compositor puts it, and a second click, Esc or the focus going elsewhere
 // puts it away.
@@ -50,18 +49,19 @@ public:
         QAction* quit;
     };
 
-    explicit PlanWindow(WindowPlacement placement = WindowPlacement::Slide,
+    // The icon outlives the window.
+    explicit PlanWindow(TrayIcon& trayIcon, WindowPlacement placement = WindowPlacement::Slide,
                         QWidget* parent = nullptr);
     ~PlanWindow() override;
 
     WindowPlacement placement() const { return placement_; }
 
-    TrayIcon& trayIcon() { return *trayIcon_; }
-    DesktopAlert& alert() { return *alert_; }
     PlanView& planView() { return *planView_; }
+    // The popup menu: the tray icon's, the caption's and the alert's.
+    QMenu& menu() { return *menu_; }
     const MenuItems& items() const { return items_; }
-    // The colours of the panel and the alert; every change shows at once.
-    Style& style() { return style_; }
+    // Paints the panel and the status line in the style's colours.
+    void applyStyle(const Style& style);
 
     // Shows a plan document in the view, after the blank page the view
     // passes through first. False, and nothing changes, when the view is
@@ -120,19 +120,15 @@ private:
     void chooseSaveFile();
     // A dialog comes: the window sinks, as desktops keep it above dialogs.
     void makeRoomForDialog();
-    // Every change of the style: the panel first, then the alert.
-    void applyStyle();
-    void styleStatusLine();
+    void styleStatusLine(const Style& style);
 
-    TrayIcon* trayIcon_;
+    TrayIcon& trayIcon_;
     HeaderPanel* panel_;
-    DesktopAlert* alert_;
     PlanView* planView_;
     QLabel* statusLine_;
     QMenu* menu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     MenuItems items_{};
-    Style style_;
     FileDialog saveDialog_;
     WindowPlacement placement_;
     // Where the window slides; none where the compositor places it.
