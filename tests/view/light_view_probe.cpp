@@ -1,4 +1,5 @@
 #include "light/light_view.h"
+#include "light/page_text.h"
 #include "view/view_probe.h"
 
 #include <QTest>

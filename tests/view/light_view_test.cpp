@@ -3,6 +3,7 @@
 // the window's thread.
 #include "light/light_view.h"
 #include "light/page_layout.h"
+#include "light/page_text.h"
 #include "support/raw_server.h"
 #include "view/recording_server.h"
 #include "view/view_probe.h"

@@ -1,19 +1,13 @@
 #include "light/light_view.h"
 
+#include "light/page_canvas.h"
 #include "net/fetch.h"
 #include "plan/contained_rows.h"
 #include "text/encoding.h"
 #include "text/page_weight.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
-#include <QImageReader>
-#include <QKeyEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -25,12 +19,6 @@ namespace mirvel {
 
 namespace {
 
-// A page's images are small pictures; these bounds keep a hostile page from
-// filling the memory or the fetch queue.
-constexpr std::size_t kImagesPerPage = 64;
-constexpr FetchLimits kImageLimits{10, 10, 20, 4u << 20};
-constexpr int kImageSide = 4096;
-constexpr qint64 kImageBytesKept = 64 << 20;
 // A page the user goes to is bounded like the plan.
 constexpr FetchLimits kLinkLimits{60, 30, 60, 16u << 20};
 // Below this size no page nests deep enough to hold the parser up for long
@@ -41,18 +29,6 @@ constexpr std::size_t kCheckedPageBytes = 64 << 10;
 // Layouts need deep stacks for deeply nested pages; only what is used of
 // the reservation costs memory.
 constexpr uint kLayoutStackBytes = 512u << 20;
-
-QImage decodedImage(const std::string& bytes) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kImageSide || size.height() > kImageSide)
-        return {};
-    QImage image = reader.read();
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
 
 // In place of a page the layout would take all the memory or minutes over.
 std::string unshownPage(std::size_t bytes) {
@@ -72,151 +48,8 @@ std::string failurePage(const QUrl& url, const std::string& detail) {
 
 } // namespace
 
-class LightView::Canvas : public QWidget {
-public:
-    LightView* view() const { return view_; }
-    explicit Canvas(LightView* view) : QWidget(nullptr), view_(view) {
-        setMouseTracking(true);
-        setFocusPolicy(Qt::ClickFocus);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), Qt::white);
-        const auto& layout = view_->layout_;
-        if (!layout) {
-            painter.drawPixmap(view_->interimAt_, view_->interim_);
-            return;
-        }
-        layout->container->paint(*layout->document, painter, event->rect());
-        if (view_->selectedFirst_ > view_->selectedLast_ || !view_->text_)
-            return;
-        QColor highlight = palette().color(QPalette::Highlight);
-        highlight.setAlpha(110);
-        const auto& words = view_->text_->words;
-        for (int i = view_->selectedFirst_; i <= view_->selectedLast_; ++i)
-            if (words[std::size_t(i)].box.intersects(event->rect()))
-                painter.fillRect(words[std::size_t(i)].box, highlight);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        // The menu comes with the press, as in a browser, whoever sends it.
-        if (event->button() == Qt::RightButton) {
-            emit view_->contextMenuWanted(event->globalPosition().toPoint());
-            return;
-        }
-        if (event->button() != Qt::LeftButton)
-            return;
-        pressedAt_ = event->position().toPoint();
-        pressed_ = true;
-        dragging_ = false;
-        view_->selectedFirst_ = 0;
-        view_->selectedLast_ = -1;
-        update();
-        if (auto* document = this->document()) {
-            litehtml::position::vector changed;
-            document->on_lbutton_down(pressedAt_.x(), pressedAt_.y(), pressedAt_.x(),
-                                      pressedAt_.y(), changed);
-        }
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        const QPoint at = event->position().toPoint();
-        if (auto* document = this->document()) {
-            litehtml::position::vector changed;
-            if (document->on_mouse_over(at.x(), at.y(), at.x(), at.y(), changed))
-                update();
-        }
-        if (!pressed_)
-            return;
-        if (!dragging_ && (at - pressedAt_).manhattanLength() < QApplication::startDragDistance())
-            return;
-        dragging_ = true;
-        const PageText& text = view_->pageText();
-        const int from = text.wordAt(pressedAt_), to = text.wordAt(at);
-        if (from < 0)
-            return;
-        view_->selectedFirst_ = std::min(from, to);
-        view_->selectedLast_ = std::max(from, to);
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton || !pressed_)
-            return;
-        pressed_ = false;
-        const QPoint at = event->position().toPoint();
-        auto* document = this->document();
-        if (document && !dragging_) {
-            litehtml::position::vector changed;
-            document->on_lbutton_up(at.x(), at.y(), at.x(), at.y(), changed);
-        }
-        dragging_ = false;
-    }
-    void leaveEvent(QEvent*) override {
-        if (auto* document = this->document()) {
-            litehtml::position::vector changed;
-            document->on_mouse_leave(changed);
-        }
-    }
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        event->accept();
-        // A right click asked already when it was pressed.
-        if (event->reason() != QContextMenuEvent::Mouse)
-            emit view_->contextMenuWanted(event->globalPos());
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->matches(QKeySequence::Copy))
-            view_->copySelection();
-        else if (event->matches(QKeySequence::SelectAll))
-            view_->selectAll();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    litehtml::document* document() const {
-        return view_->layout_ ? view_->layout_->document.get() : nullptr;
-    }
-
-    LightView* view_;
-    QPoint pressedAt_;
-    bool pressed_ = false;
-    bool dragging_ = false;
-};
-
-// What a screen reader gets of the plan: a document named "Supplierplan"
-// whose text is the plan's, each table row a line. The text is put together
-// only when an assistive technology asks.
-class LightView::CanvasAccessible : public QAccessibleWidget {
-public:
-    CanvasAccessible(Canvas* canvas, LightView* view)
-        : QAccessibleWidget(canvas, QAccessible::Document), view_(view) {}
-    QString text(QAccessible::Text which) const override {
-        if (which == QAccessible::Name)
-            return QStringLiteral("Supplierplan");
-        if (which == QAccessible::Description || which == QAccessible::Value) {
-            const PageText& text = view_->pageText();
-            return text.words.empty() ? QString() : text.text(0, int(text.words.size()) - 1);
-        }
-        return QAccessibleWidget::text(which);
-    }
-
-private:
-    LightView* view_;
-};
-
-QAccessibleInterface* LightView::accessibleCanvas(const QString&, QObject* object) {
-    auto* canvas = dynamic_cast<Canvas*>(object);
-    return canvas ? new CanvasAccessible(canvas, canvas->view()) : nullptr;
-}
-
 LightView::LightView(QWidget* parent)
-    : PlanView(parent), scroll_(new QScrollArea(this)), canvas_(new Canvas(this)) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&LightView::accessibleCanvas);
-        return true;
-    }();
-    (void)factoryInstalled;
+    : PlanView(parent), scroll_(new QScrollArea(this)), canvas_(new PageCanvas) {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidget(canvas_);
     scroll_->setWidgetResizable(false);
@@ -225,19 +58,23 @@ LightView::LightView(QWidget* parent)
     scroll_->viewport()->setPalette(white);
     scroll_->viewport()->setAutoFillBackground(true);
     setFocusProxy(canvas_);
+    connect(canvas_, &PageCanvas::contextMenuWanted, this, &PlanView::contextMenuWanted);
+    connect(canvas_, &PageCanvas::copyAsked, this, &LightView::copySelection);
+    connect(canvas_, &PageCanvas::selectAllAsked, this, &LightView::selectAll);
     layoutThread_.setMaxThreadCount(1);
     layoutThread_.setStackSize(kLayoutStackBytes);
-    imageThread_.setMaxThreadCount(1);
     linkThread_.setMaxThreadCount(1);
+    connect(&images_, &PageImageStore::arrived, this, &LightView::imagesArrived);
 }
 
 LightView::~LightView() {
     // Their work ends in calls to this view; none may come after it. The
     // fetches are called off, whatever the servers do.
     ending_ = true;
-    for (QThreadPool* pool : {&layoutThread_, &imageThread_, &linkThread_})
+    for (QThreadPool* pool : {&layoutThread_, &linkThread_})
         pool->clear();
-    for (QThreadPool* pool : {&layoutThread_, &imageThread_, &linkThread_})
+    images_.stop();
+    for (QThreadPool* pool : {&layoutThread_, &linkThread_})
         pool->waitForDone();
 }
 
@@ -256,7 +93,7 @@ void LightView::resizeEvent(QResizeEvent* event) {
 void LightView::fitCanvas() {
     // The picture standing in for a page being laid out again stays where
     // it was.
-    if (!layout_ && !interim_.isNull())
+    if (canvas_->showsPicture())
         return;
     // At least the view's size: a click or a menu anywhere in the view is
     // the page's, and below a short page is the page's white.
@@ -276,11 +113,7 @@ void LightView::startLayout(bool completesNavigation) {
     // goes first (on the layout thread, before the next layout starts) and
     // a picture of what was visible stands in until the next is ready.
     if (layout_ && layout_->weight + source_->weight > kMaxPageWeight) {
-        interimAt_ = -canvas_->pos();
-        interim_ = canvas_->grab(QRect(interimAt_, scroll_->viewport()->size()));
-        text_.reset();
-        selectedFirst_ = 0;
-        selectedLast_ = -1;
+        canvas_->keepPictureOf(QRect(-canvas_->pos(), scroll_->viewport()->size()));
         retire(std::move(layout_));
     }
     const quint64 serial = ++layoutSerial_;
@@ -338,21 +171,17 @@ void LightView::showLayout(quint64 serial, std::shared_ptr<PageLayout> layout,
         sourceChecked_ = true;
     }
     retire(std::exchange(layout_, std::move(layout)));
-    interim_ = QPixmap();
     layout_->container->onLinkClicked = [this](const std::string& href, const std::string& target) {
         // Not from inside the document's own event handling: following the
         // link replaces the document.
         QTimer::singleShot(0, this, [this, href, target] { linkClicked(href, target); });
     };
     layout_->container->onCursor = [this](const QCursor& cursor) { canvas_->setCursor(cursor); };
-    text_.reset();
-    selectedFirst_ = 0;
-    selectedLast_ = -1;
+    canvas_->showPage(layout_.get());
     fitCanvas();
-    canvas_->update();
     if (std::exchange(navigationPending_, false))
         completeNavigation();
-    fetchImages();
+    images_.fetchMissing(layout_->container->missingImages());
 }
 
 void LightView::retire(std::shared_ptr<PageLayout> layout) {
@@ -369,51 +198,14 @@ void LightView::completeNavigation() {
 }
 
 void LightView::setLocalImagesAllowed(bool allowed) {
-    // Images refused before may come now, or the other way round.
-    if (std::exchange(localImagesAllowed_, allowed) != allowed)
-        imagesAsked_.clear();
+    images_.setLocalAllowed(allowed);
 }
 
-void LightView::fetchImages() {
-    std::vector<std::string> wanted;
-    for (const std::string& url : layout_->container->missingImages()) {
-        if (imagesAsked_.size() >= kImagesPerPage)
-            break;
-        if (imagesAsked_.insert(url).second)
-            wanted.push_back(url);
-    }
-    if (wanted.empty())
-        return;
-    const FetchScope scope{&ending_, !localImagesAllowed_};
-    imageThread_.start([this, wanted, scope] {
-        auto fetched = std::make_shared<PageImages>();
-        for (const std::string& url : wanted) {
-            if (ending_)
-                return;
-            const FetchResult result = fetchPage(url, kImageLimits, scope);
-            (*fetched)[url] = result.ok() ? decodedImage(result.text) : QImage();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, fetched] { imagesArrived(fetched); }, Qt::QueuedConnection);
-    });
-}
-
-void LightView::imagesArrived(std::shared_ptr<const PageImages> fetched) {
-    qint64 kept = 0;
-    for (const auto& [url, image] : images_)
-        kept += image.sizeInBytes();
-    bool added = false;
-    for (const auto& [url, image] : *fetched) {
-        if (image.isNull() || kept + image.sizeInBytes() > kImageBytesKept)
-            continue;
-        kept += image.sizeInBytes();
-        images_[url] = image;
-        added = true;
-    }
-    if (!added || !source_)
+void LightView::imagesArrived() {
+    if (!source_)
         return;
     auto source = std::make_shared<PageSource>(*source_);
-    source->images = std::make_shared<const PageImages>(images_);
+    source->images = std::make_shared<const PageImages>(images_.images());
     source_ = std::move(source);
     startLayout(false);
 }
@@ -429,7 +221,7 @@ void LightView::showPage(QUrl url, std::string utf8, bool completesNavigation) {
     source->utf8 = std::move(utf8);
     if (url_.scheme() == "http" || url_.scheme() == "https")
         source->baseUrl = url_.toString(QUrl::FullyEncoded).toStdString();
-    source->images = std::make_shared<const PageImages>(images_);
+    source->images = std::make_shared<const PageImages>(images_.images());
     source_ = std::move(source);
     sourceChecked_ = false;
     startLayout(completesNavigation);
@@ -447,9 +239,8 @@ void LightView::navigate(const QUrl& url) {
         navigationPending_ = false;
         url_ = url;
         source_.reset();
+        canvas_->showPage(nullptr);
         retire(std::move(layout_));
-        interim_ = QPixmap();
-        text_.reset();
         fitCanvas();
         QTimer::singleShot(0, this, [this, navigation] {
             if (navigation == navigationSerial_)
@@ -495,7 +286,7 @@ void LightView::loadFromMemory(std::string_view html) {
     static quint64 serial = 0;
     ++navigationSerial_;
     if (changed)
-        imagesAsked_.clear();
+        images_.planChanged();
     setState(State::Loading);
     showPage(QUrl(QString::fromLatin1(documentScheme()) + ":/plan/" + QString::number(++serial)),
              asUtf8(html), true);
@@ -528,22 +319,12 @@ void LightView::linkClicked(const std::string& href, const std::string& target) 
     navigate(to);
 }
 
-const PageText& LightView::pageText() {
-    if (!text_)
-        text_ = layout_ ? PageText::of(layout_->document->root()) : PageText{};
-    return *text_;
-}
-
 QString LightView::selectedText() const {
-    if (!text_ || selectedFirst_ > selectedLast_)
-        return {};
-    return text_->text(selectedFirst_, selectedLast_);
+    return canvas_->selection().selectedText();
 }
 
 void LightView::selectAll() {
-    const PageText& text = pageText();
-    selectedFirst_ = 0;
-    selectedLast_ = int(text.words.size()) - 1;
+    canvas_->selection().selectAll();
     canvas_->update();
 }
 

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "light/page_images.h"
 #include "light/page_layout.h"
-#include "light/page_text.h"
 #include "plan_view.h"
 
-#include <QPixmap>
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <set>
 
-class QAccessibleInterface;
 class QScrollArea;
 
 namespace mirvel {
+
+class PageCanvas;
 
 // The view that lays pages out itself (litehtml) and draws them with
 // QPainter. Pages are parsed and laid out off the window's thread, so a
@@ -47,26 +46,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class Canvas;
-    friend class Canvas;
-    class CanvasAccessible;
-    static QAccessibleInterface* accessibleCanvas(const QString& className, QObject* object);
-
     void startLayout(bool completesNavigation);
     void showLayout(quint64 serial, std::shared_ptr<PageLayout> layout,
                     std::shared_ptr<const PageSource> checked);
-    void fetchImages();
-    void imagesArrived(std::shared_ptr<const PageImages> fetched);
+    void imagesArrived();
     void linkClicked(const std::string& href, const std::string& target);
     void showPage(QUrl url, std::string utf8, bool completesNavigation);
     void retire(std::shared_ptr<PageLayout> layout);
     void fitCanvas();
     void completeNavigation();
-    const PageText& pageText();
     int layoutWidth() const;
 
     QScrollArea* scroll_;
-    Canvas* canvas_;
+    PageCanvas* canvas_;
     QByteArray memory_;
     QUrl url_;
     std::shared_ptr<const PageSource> source_;
@@ -75,29 +67,17 @@ private:
     // The layout under way finishes a navigation.
     bool navigationPending_ = false;
     std::shared_ptr<PageLayout> layout_;
-    // What was visible of a page that went to be laid out again, at its
-    // place on the canvas, shown until the new layout is ready.
-    QPixmap interim_;
-    QPoint interimAt_;
-    PageImages images_;
-    // Asked for since the plan last changed, whether they came or not: an
-    // image that failed is not asked for again at every refresh.
-    std::set<std::string> imagesAsked_;
-    bool localImagesAllowed_ = false;
-    std::optional<PageText> text_;
-    // Selected words of pageText(), first to last; none when first > last.
-    int selectedFirst_ = 0, selectedLast_ = -1;
     // Read by the layout thread, to skip what is overtaken.
     std::atomic<quint64> layoutSerial_ = 0;
     int requestedWidth_ = 0;
     quint64 navigationSerial_ = 0;
     int pendingLayouts_ = 0;
     QThreadPool layoutThread_;
-    QThreadPool imageThread_;
     // Links the user follows never wait behind a page's images.
     QThreadPool linkThread_;
     // Set when the view goes: every fetch under way ends at once.
     std::atomic<bool> ending_ = false;
+    PageImageStore images_{ending_};
 };
 
 } // namespace mirvel

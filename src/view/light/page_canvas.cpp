@@ -1,0 +1,156 @@
+#include "light/page_canvas.h"
+
+#include "light/page_layout.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace mirvel {
+
+namespace {
+
+// What a screen reader gets of the plan: a document named "Supplierplan"
+// whose text is the plan's, each table row a line. The text is put together
+// only when an assistive technology asks.
+class PageCanvasAccessible : public QAccessibleWidget {
+public:
+    explicit PageCanvasAccessible(PageCanvas* canvas)
+        : QAccessibleWidget(canvas, QAccessible::Document), canvas_(canvas) {}
+    QString text(QAccessible::Text which) const override {
+        if (which == QAccessible::Name)
+            return QStringLiteral("Supplierplan");
+        if (which == QAccessible::Description || which == QAccessible::Value)
+            return canvas_->selection().text().all();
+        return QAccessibleWidget::text(which);
+    }
+
+private:
+    PageCanvas* canvas_;
+};
+
+QAccessibleInterface* accessibleCanvas(const QString&, QObject* object) {
+    auto* canvas = qobject_cast<PageCanvas*>(object);
+    return canvas ? new PageCanvasAccessible(canvas) : nullptr;
+}
+
+} // namespace
+
+PageCanvas::PageCanvas() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&accessibleCanvas);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PageCanvas::showPage(PageLayout* page) {
+    page_ = page;
+    picture_ = QPixmap();
+    selection_.setPage(page);
+    update();
+}
+
+void PageCanvas::keepPictureOf(const QRect& visible) {
+    picture_ = grab(visible);
+    pictureAt_ = visible.topLeft();
+    page_ = nullptr;
+    selection_.setPage(nullptr);
+}
+
+litehtml::document* PageCanvas::document() const {
+    return page_ ? page_->document.get() : nullptr;
+}
+
+void PageCanvas::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+    if (!page_) {
+        painter.drawPixmap(pictureAt_, picture_);
+        return;
+    }
+    page_->container->paint(*page_->document, painter, event->rect());
+    QColor highlight = palette().color(QPalette::Highlight);
+    highlight.setAlpha(110);
+    selection_.paint(painter, event->rect(), highlight);
+}
+
+void PageCanvas::mousePressEvent(QMouseEvent* event) {
+    // The menu comes with the press, as in a browser, whoever sends it.
+    if (event->button() == Qt::RightButton) {
+        emit contextMenuWanted(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    pressedAt_ = event->position().toPoint();
+    pressed_ = true;
+    dragging_ = false;
+    selection_.clear();
+    update();
+    if (auto* document = this->document()) {
+        litehtml::position::vector changed;
+        document->on_lbutton_down(pressedAt_.x(), pressedAt_.y(), pressedAt_.x(), pressedAt_.y(),
+                                  changed);
+    }
+}
+
+void PageCanvas::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (auto* document = this->document()) {
+        litehtml::position::vector changed;
+        if (document->on_mouse_over(at.x(), at.y(), at.x(), at.y(), changed))
+            update();
+    }
+    if (!pressed_)
+        return;
+    if (!dragging_ && (at - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    dragging_ = true;
+    if (selection_.selectBetween(pressedAt_, at))
+        update();
+}
+
+void PageCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_)
+        return;
+    pressed_ = false;
+    const QPoint at = event->position().toPoint();
+    auto* document = this->document();
+    if (document && !dragging_) {
+        litehtml::position::vector changed;
+        document->on_lbutton_up(at.x(), at.y(), at.x(), at.y(), changed);
+    }
+    dragging_ = false;
+}
+
+void PageCanvas::leaveEvent(QEvent*) {
+    if (auto* document = this->document()) {
+        litehtml::position::vector changed;
+        document->on_mouse_leave(changed);
+    }
+}
+
+void PageCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    // A right click asked already when it was pressed.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        emit contextMenuWanted(event->globalPos());
+}
+
+void PageCanvas::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy))
+        emit copyAsked();
+    else if (event->matches(QKeySequence::SelectAll))
+        emit selectAllAsked();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace mirvel

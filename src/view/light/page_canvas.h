@@ -1,0 +1,57 @@
+#pragma once
+
+#include "light/page_selection.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace mirvel {
+
+struct PageLayout;
+
+// The widget a laid-out page is drawn on, in the view's scroll area: it
+// paints the page and the selected words, passes the pointer to the page
+// (links, hover) and selects words by dragging. A screen reader reads it as
+// a document named "Supplierplan" whose text is the page's.
+class PageCanvas : public QWidget {
+    Q_OBJECT
+public:
+    PageCanvas();
+
+    // The page drawn from now on; none: white. The layout stays alive until
+    // the next call. Nothing is selected on a new page.
+    void showPage(PageLayout* page);
+    // The page goes; a picture of what of it was visible (the canvas's area
+    // `visible`) stays in its place until the next page.
+    void keepPictureOf(const QRect& visible);
+    bool showsPicture() const { return !page_ && !picture_.isNull(); }
+    PageSelection& selection() { return selection_; }
+
+signals:
+    // The page's menu: a right press, or the keyboard's menu key.
+    void contextMenuWanted(const QPoint& globalPos);
+    void copyAsked();
+    void selectAllAsked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    litehtml::document* document() const;
+
+    PageLayout* page_ = nullptr;
+    PageSelection selection_;
+    QPixmap picture_;
+    QPoint pictureAt_;
+    QPoint pressedAt_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+};
+
+} // namespace mirvel
