@@ -84,8 +84,6 @@ public:
     void showRisen();
     // A tray host came after the start: the window goes into the tray.
     void trayArrived();
-    // Puts the window away, as "Ausblenden" does.
-    void slideOut();
 
     // The desktop session ends: closing then asks for nothing.
     void endWithSession() { sessionEnding_ = true; }
@@ -109,6 +107,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Puts the window away: "Ausblenden", Esc, the close button, a dialog.
+    void slideOut();
     // Toggled: the icon's click shows the window or puts it away.
     void toggleShown();
     void showToggled();
