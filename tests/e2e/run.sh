@@ -195,7 +195,7 @@ xdotool windowfocus --sync "$(options_window)" 2>/dev/null
 xdotool key Tab Tab Tab Tab Tab Tab Tab ctrl+a
 xdotool type "${own_service#http://}"
 xdotool key Return
-check "the server is stored as an address" ini_has "server=$own_service"
+check "the server is stored as an address" wait_for 50 ini_has "server=$own_service"
 check "and the plan comes from there" wait_for 100 eval '[ "$work/plan.html" -nt "$work/before-server" ]'
 check "the program ends" end_program
 export MIRVEL_PLAN_SERVICE=$own_service
