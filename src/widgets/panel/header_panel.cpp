@@ -1,7 +1,9 @@
 #include "panel/header_panel.h"
 
+#include "panel/header_panel_accessible.h"
 #include "qt/colors.h"
 
+#include <QAccessible>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -32,6 +34,9 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent), colors_(builtInColo
     f.setPixelSize(9);
     setFont(f);
     setMouseTracking(true);
+    static const bool accessible =
+        (QAccessible::installFactory(&HeaderPanelAccessible::create), true);
+    (void)accessible;
 }
 
 void HeaderPanel::setCaption(const QString& caption) {
@@ -123,11 +128,19 @@ void HeaderPanel::mousePressEvent(QMouseEvent* event) {
     pressed_ = partAt(event->position().toPoint());
     update();
     if (pressed_ == Part::Caption && menu_) {
-        const QRect caption = captionButtonRect();
         pressed_ = Part::None;
-        menu_->popup(mapToGlobal(caption.bottomLeft() + QPoint(0, 1)));
+        openMenu();
         update();
     }
+}
+
+void HeaderPanel::openMenu() {
+    if (menu_)
+        menu_->popup(mapToGlobal(captionButtonRect().bottomLeft() + QPoint(0, 1)));
+}
+
+void HeaderPanel::pressCloseButton() {
+    emit closeClicked();
 }
 
 void HeaderPanel::mouseReleaseEvent(QMouseEvent* event) {
@@ -136,7 +149,7 @@ void HeaderPanel::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = Part::None;
     update();
     if (close)
-        emit closeClicked();
+        pressCloseButton();
 }
 
 void HeaderPanel::mouseMoveEvent(QMouseEvent* event) {

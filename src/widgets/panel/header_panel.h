@@ -21,12 +21,17 @@ public:
     explicit HeaderPanel(QWidget* parent = nullptr);
 
     void setCaption(const QString& caption);
+    const QString& caption() const { return caption_; }
     void setDropDownMenu(QMenu* menu) { menu_ = menu; }
     void setColors(const Colors& colors);
     // The area below the header, for the panel's content.
     QRect clientRect() const;
     QRect captionButtonRect() const;
     QRect closeButtonRect() const;
+    // What pressing the caption button and the close button do, for the
+    // pointer and for a screen reader alike.
+    void openMenu();
+    void pressCloseButton();
 
 signals:
     void closeClicked();
