@@ -1,6 +1,11 @@
 #!/usr/bin/python3
-"""Prints what a screen reader finds of the program over AT-SPI: one line per
-object, "role<TAB>name<TAB>description", the description on one line."""
+"""What a screen reader finds of the program over AT-SPI.
+
+accessible_tree.py           one line per object, "role<TAB>name<TAB>description",
+                             the description on one line
+accessible_tree.py ROLE NAME the middle of the first shown object with this role
+                             and name on the screen, as "x y"; nothing when none
+"""
 import sys
 
 import gi
@@ -9,26 +14,54 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 
-def walk(node, depth):
+def describe(node):
+    return node.get_role_name(), node.get_name() or "", node.get_description() or ""
+
+
+def children(node):
     try:
-        role, name = node.get_role_name(), node.get_name() or ""
-        description = node.get_description() or ""
-    except Exception:  # the object went away while being read
-        return
-    print(f"{role}\t{name}\t{description}".replace("\n", "\\n"))
-    if depth >= 20:
-        return
-    try:
-        children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+        return [c for c in (node.get_child_at_index(i) for i in range(node.get_child_count())) if c]
     except Exception:  # a menu that closed, say
-        return
-    for child in children:
-        if child is not None:
-            walk(child, depth + 1)
+        return []
 
 
-desktop = Atspi.get_desktop(0)
-for i in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(i)
-    if app is not None and app.get_name() == (sys.argv[1] if len(sys.argv) > 1 else "mirvel"):
-        walk(app, 0)
+def walk(node, depth, visit):
+    try:
+        if visit(node):
+            return True
+    except Exception:  # the object went away while being read
+        return False
+    if depth >= 20:
+        return False
+    return any(walk(child, depth + 1, visit) for child in children(node))
+
+
+def program():
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        if app.get_name() == "mirvel":
+            return app
+    return None
+
+
+def print_line(node):
+    print("\t".join(describe(node)).replace("\n", "\\n"))
+    return False
+
+
+def find(role, name):
+    def visit(node):
+        if describe(node)[:2] != (role, name):
+            return False
+        if not node.get_state_set().contains(Atspi.StateType.SHOWING):
+            return False
+        box = node.get_extents(Atspi.CoordType.SCREEN)
+        print(box.x + box.width // 2, box.y + box.height // 2)
+        return True
+
+    return visit
+
+
+app = program()
+if app is not None:
+    walk(app, 0, find(*sys.argv[1:3]) if len(sys.argv) == 3 else print_line)

@@ -64,9 +64,13 @@ work_area() {
     echo "${area:-0 0 1280 800}"
 }
 
-# A private session bus, so that nothing of the test reaches the user's.
+# A private session bus, so that nothing of the test reaches the user's;
+# with "bare", one on which no service starts by itself (no notification
+# server comes up at the first call, as on a desktop without one).
 start_bus() {
-    dbus-daemon --session --nofork --print-address >"$work/bus" 2>"$work/dbus.log" &
+    local config=(--session)
+    [ "${1:-}" = bare ] && config=(--config-file="$(dirname "${BASH_SOURCE[0]}")/bare-session-bus.conf")
+    dbus-daemon "${config[@]}" --nofork --print-address >"$work/bus" 2>"$work/dbus.log" &
     pids+=($!)
     wait_for 100 test -s "$work/bus" || { echo "dbus-daemon did not start"; return 1; }
     export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
@@ -77,6 +81,16 @@ no_bus() { export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"; }
 bus_has() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+# The accessibility bus, over which a screen reader (and a test) finds the
+# program's windows and widgets: the launcher desktops start on the session
+# bus, where the program and the reader find it.
+start_accessibility_bus() {
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 bus_has org.a11y.Bus || { echo "the accessibility bus did not start"; return 1; }
 }
 
 # dunst as the notification server, every call to it logged.
@@ -132,6 +146,9 @@ start_program() {
     program=$!
     pids+=("$program")
 }
+# The program as a script calls it, without a display.
+without_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+print_plan() { without_display "$build/mirvel" --print "$@"; }
 program_gone() { ! kill -0 "$program" 2>/dev/null; }
 ini_has() { grep -qx "$1" "$ini" 2>/dev/null; }
 
@@ -165,7 +182,9 @@ icon_center() {
     geo=$(tray_icon_line | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*  +[0-9-]*+[0-9-]*')
     local size=${geo%%+*} abs=${geo##* +}
     local w=${size%x*} h=${size#*x} x=${abs%+*} y=${abs#*+}
-    echo "$((x + w / 2)) $((y + h / 2))"
+    # Rounded down as the program rounds it: a window it raises from the
+    # icon's middle (a second start's) leaves this row to the icon.
+    echo "$((x + (w - 1) / 2)) $((y + (h - 1) / 2))"
 }
 
 # Moves the pointer onto the icon, and once more within it.

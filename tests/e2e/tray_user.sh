@@ -1,6 +1,7 @@
-# What a user does with the tray icon, for the end-to-end and package tests:
-# point at it, open its menu, choose an item, end the program. Source it after
-# session.sh; `tray_edge` says where the tray is (bottom unless set).
+# What a user does, for the end-to-end and package tests: point at the tray
+# icon, open its menu, choose an item, click a widget a screen reader names,
+# fill an options field, end the program. Source it after session.sh;
+# `tray_edge` says where the tray is (bottom unless set).
 
 # Risen onto the anchor line: its last row just above the pointer's from a
 # tray at the bottom, its first row just below it from a tray at the top.
@@ -56,31 +57,77 @@ open_tray_menu() {
         wait_for 30 menu_open && return 0
     done
 }
-# "Programm beenden", the menu's last item, chosen with the pointer: keys
-# sent right after a dialog closed may reach no menu yet.
-end_program() {
-    open_tray_menu
-    eval "$(xdotool getwindowgeometry --shell "$(menu_windows | head -n1)" 2>/dev/null)"
-    xdotool mousemove $((X + 40)) $((Y + HEIGHT - 8))
-    xdotool click 1
-    wait_for 100 program_gone
-}
-# An item of the tray menu, reached with the keys given and Return. Keys
-# that come before the menu holds the keyboard (a busy machine) are lost
-# and the menu stays open: then it is closed and chosen from again.
-# (The menu is told by its window: what the choice brings up, a balloon
-# say, may look like a menu.)
+# The tray menu's items by the letters the menu gives them to choose them by.
+declare -A tray_menu_letter=(
+    [Ausblenden]=a [Aktualisieren]=k ["Automatisch aktualisieren"]=t
+    ["Mirvel speichern unter..."]=s ["Optionen..."]=o ["Mit der Anmeldung starten"]=m
+    ["Programm beenden"]=b
+)
+# The intervals of "Automatisch aktualisieren", top to bottom.
+intervals=("1 Stunde" "30 min" "15 min" "5 min" "1 min" "Nie")
+
+# An item of the tray menu, by its caption; with a second caption, the item
+# of the submenu the first opens. Keys that come before the menu holds the
+# keyboard (a busy machine) are lost and the menu stays open: then it is
+# closed and chosen from again. (The menu is told by its window: what the
+# choice brings up, a balloon say, may look like a menu.)
 choose_from_tray_menu() {
+    local keys=("${tray_menu_letter[$1]:?no such item in the tray menu: $1}") i
+    if [ $# -gt 1 ]; then
+        # The submenu opens with its first item chosen.
+        for i in "${!intervals[@]}"; do
+            [ "${intervals[$i]}" = "$2" ] && break
+            keys+=(Down)
+        done
+        [ "${intervals[$i]}" = "$2" ] || { echo "no such interval: $2"; return 1; }
+    fi
     local attempt menu
     for attempt in 1 2 3; do
         open_tray_menu
         menu=$(menu_windows | head -n1)
-        xdotool key "$@" Return
+        # A letter chooses its item at once; one of a submenu opens it.
+        xdotool key "${keys[0]}"
+        [ $# -gt 1 ] && wait_for 100 menu_open 2 && xdotool key "${keys[@]:1}" Return
         wait_for 30 window_gone "$menu" && return 0
-        xdotool key Escape
+        xdotool key Escape Escape
         wait_for 30 window_gone "$menu"
     done
+    return 1
 }
-refresh_from_menu() { choose_from_tray_menu Down Down; }
+refresh_from_menu() { choose_from_tray_menu Aktualisieren; }
+end_program() {
+    choose_from_tray_menu "Programm beenden"
+    wait_for 100 program_gone
+}
 # The options dialog, once it shows.
 options_window() { xdotool search --onlyvisible --name '^Optionen$' 2>/dev/null | head -n1; }
+
+# The widget a screen reader finds by its role and name, clicked where it
+# shows. Needs the accessibility bus (start_accessibility_bus).
+accessible_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/accessible_tree.py
+found_accessible() {
+    accessible_place=$(/usr/bin/python3 "$accessible_tree" "$1" "$2" 2>/dev/null)
+    [ -n "$accessible_place" ]
+}
+click_accessible() {
+    wait_for 100 found_accessible "$1" "$2" || return 1
+    # shellcheck disable=SC2086 # "x y"
+    xdotool mousemove $accessible_place click 1
+}
+# "kein Bedarf" in the update notice. A window manager may still be placing
+# the notice when it first shows, so a click that found no button is
+# repeated where the notice is then.
+decline_update() {
+    local attempt
+    for attempt in 1 2 3; do
+        click_accessible "push button" "kein Bedarf" || return 1
+        wait_for 30 eval '[ -z "$(notice_window)" ]' && return 0
+    done
+    return 1
+}
+# An options field, by its label, filled anew: clicked into, emptied, typed.
+fill_option() {
+    click_accessible "${3:-text}" "$1" || return 1
+    xdotool key ctrl+a
+    xdotool type "$2"
+}

@@ -72,6 +72,8 @@ echo "ok: installed $(basename "$deb")"
 # Set up as a user sets it up: the school's service typed into the options,
 # where the program's own is out of reach.
 start_display || exit 1
+start_bus bare || exit 1
+start_accessibility_bus || exit 1
 start_tray || exit 1
 start_service || exit 1
 school_service=$MIRVEL_PLAN_SERVICE
@@ -82,12 +84,9 @@ printf '[save]\nauto=%s\n' "$work/plan.html" >"$ini"
 program=$!
 pids+=("$program")
 wait_for 300 icon_in_tray || fail "the installed program's icon is not in the tray"
-choose_from_tray_menu Up Up Up
+choose_from_tray_menu "Optionen..."
 wait_for 100 eval '[ -n "$(options_window)" ]' || fail "no options dialog"
-xdotool windowfocus --sync "$(options_window)" 2>/dev/null
-# From the user name to the server: the seventh field in the tab order.
-xdotool key Tab Tab Tab Tab Tab Tab Tab ctrl+a
-xdotool type "${school_service#http://}"
+fill_option Server "${school_service#http://}" || fail "no field for the server in the options"
 xdotool key Return
 wait_for 300 grep -q "Supplierungen Begin" "$work/plan.html" 2>/dev/null ||
     fail "the installed program saved no plan: $(tail -5 "$work/program.log")"
