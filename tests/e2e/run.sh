@@ -313,7 +313,7 @@ scenario_screen_reader() {
     check "a screen reader reads the plan row by row" \
         wait_for 100 tree_has '^document frame\tSupplierplan\t.*Klasse 7b.*\\n.*Mathematik'
     check "and the panel's painted buttons by their names" \
-        eval 'tree_has "\tMirvel\t" && tree_has "^push button\tSchließen\t"'
+        eval 'tree_has "^push button( menu)?\tMirvel\t" && tree_has "^push button\tSchließen\t"'
     choose_from_tray_menu "Optionen..."
     check "and the options' fields by their labels" \
         wait_for 100 eval 'tree_has "^text\tServer\t" && tree_has "^password text\tPasswort\t"'

@@ -125,7 +125,7 @@ start_service() {
     "$build/mirvel-sample-service" --port 0 "$@" >"$work/service.out" &
     service_pid=$!
     pids+=($!)
-    wait_for 100 grep -q '^port ' "$work/service.out" || { echo "service did not start"; return 1; }
+    wait_for 100 grep -qs '^port ' "$work/service.out" || { echo "service did not start"; return 1; }
     local port
     port=$(sed -n 's/^port //p' "$work/service.out")
     export MIRVEL_PLAN_SERVICE="http://127.0.0.1:$port"
