@@ -127,7 +127,7 @@ decline_update() {
 }
 # An options field, by its label, filled anew: clicked into, emptied, typed.
 fill_option() {
-    click_accessible "${3:-text}" "$1" || return 1
+    click_accessible text "$1" || return 1
     xdotool key ctrl+a
     xdotool type "$2"
 }
