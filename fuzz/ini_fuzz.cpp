@@ -6,7 +6,7 @@
 // value, the value, and the rest is the file.
 
 #include "check.h"
-#include "text/ini_text.h"
+#include "files/ini_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "check.h"
 #include "light/page_layout.h"
 #include "light/page_text.h"
+#include "page/page_weight.h"
 #include "text/encoding.h"
-#include "text/page_weight.h"
 
 #include <QGuiApplication>
 #include <QImage>

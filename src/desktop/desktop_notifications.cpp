@@ -1,6 +1,6 @@
 #include "desktop_notifications.h"
 
-#include "rules/desktop_notification.h"
+#include "notices/desktop_notification.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/notice.h"
+#include "notices/notice.h"
 
 #include <QDBusConnection>
 #include <QObject>

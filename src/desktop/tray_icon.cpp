@@ -1,6 +1,6 @@
 #include "tray_icon.h"
 
-#include "rules/desktop_notification.h"
+#include "notices/desktop_notification.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -2,7 +2,7 @@
 #include "panel/header_panel.h"
 #include "program/fixture.h"
 #include "program/program.h"
-#include "rules/theme_file.h"
+#include "theme/theme_file.h"
 
 namespace mirvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "rules/alert_machine.h"
+#include "notices/alert_machine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rules/desktop_notification.h"
+#include "notices/desktop_notification.h"
 
 #include <gtest/gtest.h>
 

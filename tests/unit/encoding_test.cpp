@@ -34,8 +34,6 @@ TEST(Encoding, TheDeclaredCharsetComesFromTheAnswerThenThePagesHead) {
         {"unknown header name, meta", "text/html; charset=x-unknown", "<meta charset=utf8>",
          Charset::Utf8},
         {"none", "text/html", "<p>charset=utf-8 im Text</p>", Charset::Undeclared},
-        {"only before the plan", "", "<body><!-- Supplierungen Begin --><meta charset=utf-8>",
-         Charset::Undeclared},
         {"other code page", "text/html; charset=koi8-r", "", Charset::Undeclared},
     };
     for (const Case& c : cases)

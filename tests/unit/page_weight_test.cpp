@@ -1,4 +1,4 @@
-#include "text/page_weight.h"
+#include "page/page_weight.h"
 
 #include <gtest/gtest.h>
 #include <string>

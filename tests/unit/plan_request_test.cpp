@@ -29,34 +29,16 @@ TEST(PercentEncode, KeepsTheUnreservedSet) {
     EXPECT_EQ(percentEncode(std::string("\0/?=", 4)), "%00%2F%3F%3D");
 }
 
-struct PrefixCase {
-    const char* name;
-    const char* url;
-    const char* sent;
-};
-
-void PrintTo(const PrefixCase& c, std::ostream* os) {
-    *os << c.name;
+// The kept plan belongs to the server it came from, where the user set one;
+// without one, plans kept by earlier builds stay this user's.
+TEST(PlanOwner, NamesTheServerTheUserSet) {
+    AccessValues access{"401046", "s", "geheim", "6imi"};
+    const std::string deployments = planOwner(access);
+    EXPECT_EQ(deployments, "/cgi-bin/supp.pl?id=401046&user=s&pwd=&find=6imi");
+    access.server = "https://plan.schule.at";
+    EXPECT_NE(planOwner(access), deployments);
+    EXPECT_EQ(planOwner(access).find("geheim"), std::string::npos);
 }
-
-class HttpPrefix : public testing::TestWithParam<PrefixCase> {};
-
-TEST_P(HttpPrefix, IsAddedOnlyWithoutAScheme) {
-    EXPECT_EQ(withHttpPrefix(GetParam().url), GetParam().sent);
-}
-
-const PrefixCase kPrefixCases[] = {
-    {"no_scheme", "host/path", "http://host/path"},
-    {"http", "http://host/", "http://host/"},
-    {"capital_scheme_kept", "HTTP://Host/A", "HTTP://Host/A"},
-    {"https_used_unchanged", "https://host/", "https://host/"},
-    {"capital_https", "HTTPS://host/", "HTTPS://host/"},
-    {"http_in_query", "host/x?u=http://y", "host/x?u=http://y"},
-    {"empty", "", "http://"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, HttpPrefix, testing::ValuesIn(kPrefixCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvel

@@ -1,4 +1,5 @@
 #include "plan/plan_text.h"
+#include "text/encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,13 @@ const JoinCase kJoinCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, JoinLines, testing::ValuesIn(kJoinCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageHead, AMetaInsideThePlanDeclaresNothing) {
+    const std::string page = "<body><!-- Supplierungen Begin --><meta charset=utf-8>";
+    EXPECT_EQ(declaredCharset("", pageHead(page)), Charset::Undeclared);
+    EXPECT_EQ(declaredCharset("", pageHead("<meta charset=utf-8><!-- Supplierungen Begin -->")),
+              Charset::Utf8);
+}
 
 } // namespace
 } // namespace mirvel

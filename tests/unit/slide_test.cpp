@@ -1,4 +1,4 @@
-#include "rules/slide.h"
+#include "slide/slide.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "rules/style.h"
-#include "rules/theme_file.h"
+#include "theme/style.h"
+#include "theme/theme_file.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "qt/application.h"
 #include "qt/message_box.h"
 #include "qtcore/text.h"
-#include "rules/theme_file.h"
+#include "theme/theme_file.h"
 #include "tray_icon.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "notices/refresh_notices.h"
 #include "options/options_dialog.h"
 #include "refresh/plan_refresher.h"
-#include "rules/style.h"
+#include "theme/style.h"
 #include "tray/plan_window.h"
 #include "tray_icon.h"
 #include "update/update_notice.h"

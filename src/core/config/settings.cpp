@@ -3,8 +3,8 @@
 #include "config/config_file.h"
 #include "config/deployment.h"
 #include "net/service_address.h"
-#include "rules/theme_file.h"
 #include "text/int_text.h"
+#include "theme/theme_file.h"
 
 #include <stdexcept>
 

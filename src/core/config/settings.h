@@ -1,8 +1,8 @@
 #pragma once
 
+#include "notices/notice.h"
 #include "plan/plan_request.h"
-#include "rules/notice.h"
-#include "rules/style.h"
+#include "theme/style.h"
 
 #include <cstdint>
 #include <optional>

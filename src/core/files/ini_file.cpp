@@ -2,8 +2,8 @@
 
 #include "files/atomic_file.h"
 #include "files/file_bytes.h"
+#include "files/ini_text.h"
 #include "text/encoding.h"
-#include "text/ini_text.h"
 
 #include <stdexcept>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/file_bytes.h"
-#include "text/ini_text.h"
+#include "files/ini_text.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "net/fetch.h"
 
-#include "plan/plan_request.h"
-#include "text/memory_advice.h"
+#include "memory/memory_advice.h"
+#include "net/service_address.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

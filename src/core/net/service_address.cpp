@@ -1,5 +1,7 @@
 #include "net/service_address.h"
 
+#include "text/encoding.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -101,6 +103,13 @@ std::string serviceAddressError(std::string_view typed) {
     return "\"" + std::string(typed) +
            "\" ist keine Serveradresse. Möglich sind ein Name oder eine IP-Adresse, auch mit "
            "Port (plan.schule.at, plan.schule.at:8080) und mit http:// oder https:// davor";
+}
+
+std::string withHttpPrefix(std::string_view url) {
+    std::string lower = asciiLower(url);
+    if (lower.find("http://") != std::string::npos || lower.find("https://") != std::string::npos)
+        return std::string(url);
+    return "http://" + std::string(url);
 }
 
 } // namespace mirvel

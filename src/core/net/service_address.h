@@ -13,6 +13,10 @@ namespace mirvel {
 // an empty entry (the deployment's own service); nothing for anything else.
 std::optional<std::string> serviceAddress(std::string_view typed);
 
+// The URL with "http://" put before it unless it already names "http://" or
+// "https://" anywhere, in any case.
+std::string withHttpPrefix(std::string_view url);
+
 // What the options say when an address is not one.
 std::string serviceAddressError(std::string_view typed);
 

@@ -54,13 +54,6 @@ std::string maskedPlanRequest(std::string_view service, const AccessValues& acce
     return request(service, access, std::string(access.password.size(), '*'));
 }
 
-std::string withHttpPrefix(std::string_view url) {
-    std::string lower = asciiLower(url);
-    if (lower.find("http://") != std::string::npos || lower.find("https://") != std::string::npos)
-        return std::string(url);
-    return "http://" + std::string(url);
-}
-
 RefreshDiagnostics diagnosticsOf(const std::vector<std::string>& arguments) {
     return {arguments.size() >= 1 && arguments[0] == "-debug",
             arguments.size() >= 2 && arguments[1] == "full"};

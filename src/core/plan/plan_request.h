@@ -33,10 +33,6 @@ std::string maskedPlanRequest(std::string_view service, const AccessValues& acce
 // move it for a while.
 std::string planOwner(const AccessValues& access);
 
-// The URL with "http://" put before it unless it already names "http://" or
-// "https://" anywhere, in any case.
-std::string withHttpPrefix(std::string_view url);
-
 // What a refresh shows in boxes for a look behind the scenes: "-debug" as
 // the first argument shows the request (password masked), "full" as the
 // second the page and the plan document.

@@ -171,4 +171,8 @@ void joinLinesCrLf(std::string_view text, std::string& out) {
     out.resize(std::size_t(o - out.data()));
 }
 
+std::string_view pageHead(std::string_view page) {
+    return page.substr(0, page.find(kBeginMarker));
+}
+
 } // namespace mirvel

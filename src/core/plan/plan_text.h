@@ -17,6 +17,10 @@ inline constexpr std::string_view kEmptyPlanPage =
 // an end marker before any begin marker.
 void toPlanDocument(std::string& page);
 
+// The page before its plan section: where the page declares its code page.
+// A declaration inside the section is part of the plan, not of the page.
+std::string_view pageHead(std::string_view page);
+
 // Every line of the text, however it ended (CR LF, CR or LF), ended by CR LF,
 // the last one too. Written into `out`, whose memory is reused.
 void joinLinesCrLf(std::string_view text, std::string& out);

@@ -1,7 +1,5 @@
 #include "text/encoding.h"
 
-#include "plan/plan_text.h"
-
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -120,13 +118,11 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
-Charset declaredCharset(std::string_view contentType, std::string_view page) {
+Charset declaredCharset(std::string_view contentType, std::string_view head) {
     if (auto declared = charsetIn(asciiLower(contentType));
         declared && *declared != Charset::Undeclared)
         return *declared;
-    std::string_view head =
-        page.substr(0, std::min(page.find(kBeginMarker), std::size_t(64) << 10));
-    const std::string lowered = asciiLower(head);
+    const std::string lowered = asciiLower(head.substr(0, std::size_t(64) << 10));
     for (std::size_t meta = lowered.find("<meta"); meta != std::string::npos;
          meta = lowered.find("<meta", meta + 5)) {
         const std::size_t close = lowered.find('>', meta);

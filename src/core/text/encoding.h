@@ -29,11 +29,11 @@ std::string utf8AsWestern(std::string_view text);
 // The code page a page says it is in.
 enum class Charset { Undeclared, Utf8, Western };
 // What the answer declares: the charset of its Content-Type, else that of a
-// <meta> in the page's head (the part before the plan section, at most its
+// <meta> in the page's head (what the caller takes for the head, at most its
 // first 64 KB). The single-byte Western names (windows-1252, ISO-8859-1,
 // Latin-1, ASCII) are read as windows-1252, as browsers do; other names as
 // undeclared.
-Charset declaredCharset(std::string_view contentType, std::string_view page);
+Charset declaredCharset(std::string_view contentType, std::string_view head);
 // The bytes in UTF-8 as declared: invalid UTF-8 sequences become U+FFFD in a
 // UTF-8 page, a Western page is read as windows-1252 even where its bytes
 // happen to be valid UTF-8; undeclared, as asUtf8 guesses.

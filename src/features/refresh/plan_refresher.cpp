@@ -1,8 +1,10 @@
 #include "refresh/plan_refresher.h"
 
 #include "config/config_file.h"
+#include "config/interval.h"
 #include "config/settings.h"
 #include "files/file_bytes.h"
+#include "memory/memory_advice.h"
 #include "plan/contained_rows.h"
 #include "plan/plan_cache.h"
 #include "plan/plan_changes.h"
@@ -10,8 +12,6 @@
 #include "plan/refresh_status.h"
 #include "qtcore/text.h"
 #include "qtcore/timer.h"
-#include "rules/interval.h"
-#include "text/memory_advice.h"
 
 namespace mirvel {
 
@@ -139,7 +139,7 @@ void PlanRefresher::planFetched(FetchResult fetched, const std::string& maskedRe
         return;
     }
     // The declaration stands in the page's head, which the cut drops.
-    const Charset charset = declaredCharset(fetched.contentType, fetched.text);
+    const Charset charset = declaredCharset(fetched.contentType, pageHead(fetched.text));
     NewPlan plan{std::move(fetched.text), fetchingFor_, charset, fetched.localPeer};
     fetched.text = std::string();
     // The new plan takes the place of the old one only once it is whole.

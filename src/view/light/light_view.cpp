@@ -2,9 +2,9 @@
 
 #include "light/page_canvas.h"
 #include "net/fetch.h"
+#include "page/page_weight.h"
 #include "plan/contained_rows.h"
 #include "text/encoding.h"
-#include "text/page_weight.h"
 
 #include <QApplication>
 #include <QClipboard>

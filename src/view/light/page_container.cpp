@@ -1,8 +1,8 @@
 #include "light/page_container.h"
 
 #include "default_style.h"
-#include "text/font_families.h"
-#include "text/page_weight.h"
+#include "page/font_families.h"
+#include "page/page_weight.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/alert_machine.h"
-#include "rules/style.h"
+#include "notices/alert_machine.h"
+#include "theme/style.h"
 
 #include <QTimer>
 #include <QWidget>

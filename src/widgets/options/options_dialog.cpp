@@ -2,11 +2,10 @@
 
 #include "config/deployment.h"
 #include "net/service_address.h"
-#include "plan/plan_request.h"
 #include "qt/application.h"
 #include "qtcore/text.h"
-#include "rules/theme_file.h"
 #include "text/int_text.h"
+#include "theme/theme_file.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

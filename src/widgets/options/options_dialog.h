@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/settings.h"
+#include "notices/notice.h"
 #include "qt/file_dialog.h"
-#include "rules/notice.h"
-#include "rules/style.h"
+#include "theme/style.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/style.h"
+#include "theme/style.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
+#include "config/interval.h"
 #include "panel/header_panel.h"
 #include "plan_view.h"
-#include "rules/interval.h"
 #include "tray/plan_window.h"
 
 #include <QActionGroup>

@@ -1,10 +1,10 @@
 #include "tray/plan_window.h"
 
+#include "memory/memory_advice.h"
 #include "panel/header_panel.h"
 #include "plan/plan_text.h"
 #include "plan_view.h"
 #include "qt/colors.h"
-#include "text/memory_advice.h"
 #include "tray/tray_art.h"
 #include "tray/window_slide.h"
 #include "tray_icon.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "qt/file_dialog.h"
-#include "rules/slide.h"
-#include "rules/style.h"
+#include "slide/slide.h"
+#include "theme/style.h"
 
 #include <QWidget>
 #include <array>

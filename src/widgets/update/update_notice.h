@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/slide.h"
+#include "slide/slide.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "text/memory_advice.h"
+#include "memory/memory_advice.h"
 
 #include <cstdint>
 #if defined(__linux__)

@@ -1,4 +1,4 @@
-#include "rules/interval.h"
+#include "config/interval.h"
 
 #include <algorithm>
 

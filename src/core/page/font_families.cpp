@@ -1,4 +1,4 @@
-#include "text/font_families.h"
+#include "page/font_families.h"
 
 #include "text/encoding.h"
 

@@ -1,4 +1,4 @@
-#include "rules/style.h"
+#include "theme/style.h"
 
 namespace mirvel {
 

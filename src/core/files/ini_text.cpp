@@ -1,4 +1,4 @@
-#include "text/ini_text.h"
+#include "files/ini_text.h"
 
 #include "text/encoding.h"
 

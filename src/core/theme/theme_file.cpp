@@ -1,4 +1,4 @@
-#include "rules/theme_file.h"
+#include "theme/theme_file.h"
 
 #include "files/file_bytes.h"
 #include "files/ini_file.h"
