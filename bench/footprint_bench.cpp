@@ -13,10 +13,10 @@
 //   mirvel-bench-footprint --mirvel|--bare one child run (prints six sizes in kB)
 
 #include "bench_util.h"
-#include "plan/plan_text.h"
 #include "plan_view.h"
 #include "program/program.h"
 #include "qt/application.h"
+#include "service/plan_text.h"
 
 #include <QApplication>
 #include <QSignalSpy>

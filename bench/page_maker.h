@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plan/plan_text.h"
+#include "service/plan_text.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // against memcpy of the same bytes, measured side by side in one run.
 
 #include "page_maker.h"
-#include "plan/plan_text.h"
+#include "service/plan_text.h"
 
 #include "bench_util.h"
 

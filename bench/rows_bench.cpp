@@ -5,10 +5,10 @@
 
 #include "bench_util.h"
 #include "page_maker.h"
-#include "plan/contained_rows.h"
 #include "plan/plan_changes.h"
-#include "plan/plan_rows.h"
-#include "plan/plan_text.h"
+#include "reading/contained_rows.h"
+#include "reading/plan_rows.h"
+#include "service/plan_text.h"
 
 #include <algorithm>
 #include <cstdio>

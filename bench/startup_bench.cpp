@@ -14,10 +14,10 @@
 
 #include "bench_util.h"
 #include "plan/plan_cache.h"
-#include "plan/plan_text.h"
 #include "plan_view.h"
 #include "program/program.h"
 #include "qt/application.h"
+#include "service/plan_text.h"
 
 #include <QApplication>
 // The engine only where the build's view is the engine: see the footprint.

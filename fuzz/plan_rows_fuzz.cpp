@@ -4,8 +4,8 @@
 #include "check.h"
 #include "plan/plan_changes.h"
 #include "plan/plan_export.h"
-#include "plan/plan_rows.h"
-#include "plan/plan_text.h"
+#include "reading/plan_rows.h"
+#include "service/plan_text.h"
 #include "text/encoding.h"
 
 #include <cstddef>
@@ -26,11 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             MIRVEL_FUZZ_CHECK(row.cells.size() == plan.columns.size());
         MIRVEL_FUZZ_CHECK(row.cells.size() == plan.rows.front().cells.size());
         bool anyText = false;
-        for (const std::string& cell : row.cells) {
-            anyText = anyText || !cell.empty();
-            MIRVEL_FUZZ_CHECK(isValidUtf8(cell));
-            MIRVEL_FUZZ_CHECK(cell.empty() || (cell.front() != ' ' && cell.back() != ' '));
-            MIRVEL_FUZZ_CHECK(cell.find("  ") == std::string::npos);
+        for (const PlanCell& cell : row.cells) {
+            const std::string& text = cell.text;
+            anyText = anyText || !text.empty();
+            MIRVEL_FUZZ_CHECK(isValidUtf8(text));
+            MIRVEL_FUZZ_CHECK(text.empty() || (text.front() != ' ' && text.back() != ' '));
+            MIRVEL_FUZZ_CHECK(text.find("  ") == std::string::npos);
+            // Struck parts lie in order within the text, never on a blank.
+            std::size_t end = 0;
+            for (const TextSpan& s : cell.struck) {
+                MIRVEL_FUZZ_CHECK(s.begin >= end && s.begin < s.end && s.end <= text.size());
+                MIRVEL_FUZZ_CHECK(text[s.begin] != ' ' && text[s.end - 1] != ' ');
+                end = s.end;
+            }
         }
         MIRVEL_FUZZ_CHECK(anyText);
         MIRVEL_FUZZ_CHECK(!row.date.known() || (row.date.month >= 1 && row.date.month <= 12 &&
@@ -43,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    for (const auto* texts : {&plan.head, &plan.messages})
-        for (const std::string& text : *texts)
-            MIRVEL_FUZZ_CHECK(isValidUtf8(text) && !text.empty());
+    for (const std::string& text : plan.head)
+        MIRVEL_FUZZ_CHECK(isValidUtf8(text) && !text.empty());
+    for (const PlanMessage& message : plan.messages)
+        MIRVEL_FUZZ_CHECK(isValidUtf8(message.text) && !message.text.empty());
 
     MIRVEL_FUZZ_CHECK(comparePlans(plan, plan).empty());
     const PlanChanges none = comparePlans(PlanRows{plan.columns, {}}, plan);

@@ -2,7 +2,7 @@
 // reading of their rules.
 
 #include "check.h"
-#include "plan/plan_text.h"
+#include "service/plan_text.h"
 
 #include <cstddef>
 #include <cstdint>

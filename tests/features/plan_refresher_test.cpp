@@ -1,9 +1,9 @@
 #include "features/fake_fetch.h"
 #include "files/file_bytes.h"
 #include "plan/plan_cache.h"
-#include "plan/plan_text.h"
 #include "qtcore/timer.h"
 #include "refresh/plan_refresher.h"
+#include "service/plan_text.h"
 #include "support/loopback_server.h"
 #include "support/raw_server.h"
 

@@ -1,7 +1,7 @@
-#include "plan/plan_text.h"
 #include "plan_view.h"
 #include "program/fixture.h"
 #include "program/program.h"
+#include "service/plan_text.h"
 #include "support/raw_server.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 #include "files/file_bytes.h"
 #include "plan/plan_cache.h"
-#include "plan/plan_text.h"
 #include "plan_view.h"
 #include "program/fixture.h"
 #include "program/program.h"
 #include "qtcore/timer.h"
+#include "service/plan_text.h"
 #include "tray_icon.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 #include "plan/plan_changes.h"
-#include "plan/plan_rows.h"
-#include "plan/plan_text.h"
+#include "reading/plan_rows.h"
+#include "service/plan_text.h"
+#include "support/plan_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,12 @@ PlanRows plan(const Cells& rows, std::vector<std::string> columns = {"Datum", "S
     PlanRows out;
     out.columns = std::move(columns);
     for (const auto& cells : rows)
-        out.rows.push_back({cells});
+        out.rows.push_back(test::rowOf(cells));
     return out;
 }
 
 Cells cellsOf(const std::vector<PlanRow>& rows) {
-    Cells out;
-    for (const PlanRow& row : rows)
-        out.push_back(row.cells);
-    return out;
+    return test::textsOf(rows);
 }
 
 TEST(PlanChanges, NoneBetweenEqualPlans) {
@@ -86,11 +84,11 @@ class ChangeNotice : public testing::TestWithParam<NoticeCase> {};
 TEST_P(ChangeNotice, NamesTheRows) {
     PlanChanges c;
     for (const auto& cells : GetParam().added)
-        c.added.push_back({cells});
+        c.added.push_back(test::rowOf(cells));
     for (const auto& cells : GetParam().changed)
-        c.changed.push_back({cells});
+        c.changed.push_back(test::rowOf(cells));
     for (const auto& cells : GetParam().gone)
-        c.gone.push_back({cells});
+        c.gone.push_back(test::rowOf(cells));
     EXPECT_EQ(changeNoticeText(c), GetParam().text);
 }
 

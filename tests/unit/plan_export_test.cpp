@@ -1,4 +1,5 @@
 #include "plan/plan_export.h"
+#include "support/plan_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ PlanRows plan(std::vector<std::vector<std::string>> rows, std::vector<std::strin
     PlanRows out;
     out.columns = std::move(columns);
     for (auto& cells : rows)
-        out.rows.push_back({std::move(cells)});
+        out.rows.push_back(test::rowOf(cells));
     return out;
 }
 
@@ -65,12 +66,13 @@ TEST_F(PlanExport, JsonHasTheFetchTimeColumnsAndRows) {
 
 TEST_F(PlanExport, JsonTellsEachRowsClassDatePeriodAndWhatWasStruck) {
     PlanRows p({"Klasse", "Datum", "Std.", "(Lehrer)"}, {});
-    p.rows.push_back({{"5a", "04.01.", "3", "~~MAJ~~ ENE"}});
+    p.rows.push_back(test::rowOf({"5a", "04.01.", "3", "MAJ ENE"}));
+    p.rows.back().cells[3].struck = {{0, 3}};
     p.rows.back().schoolClass = "5a";
     p.rows.back().date = {0, 1, 4};
     p.rows.back().period = "3";
     p.head = {"Stand: 15.12.2026 12:59"};
-    p.messages = {"Abwesende Lehrer: Maj"};
+    p.messages = {PlanMessage("Abwesende Lehrer: Maj")};
     EXPECT_EQ(planAsJson(p, kFetched),
               "{\n  \"fetched\": \"2026-12-15T07:12:00+00:00\",\n"
               "  \"columns\": [\"Klasse\", \"Datum\", \"Std.\", \"(Lehrer)\"],\n"
@@ -186,13 +188,14 @@ TEST_F(PlanExport, CancelledRowsKeepTheirEventsIdentity) {
 
 TEST_F(PlanExport, ChangesAsRowsSayWhatChanged) {
     PlanChanges c;
-    c.added.push_back({{"Mo", "1"}});
-    c.gone.push_back({{"Di", "2"}});
+    c.added.push_back(test::rowOf({"Mo", "1"}));
+    c.gone.push_back(test::rowOf({"Di", "2"}));
     const PlanRows rows = changesAsRows(c, {"Tag", "Std."});
     EXPECT_EQ(rows.columns, (std::vector<std::string>{"Änderung", "Tag", "Std."}));
     ASSERT_EQ(rows.rows.size(), 2u);
-    EXPECT_EQ(rows.rows[0].cells, (std::vector<std::string>{"neu", "Mo", "1"}));
-    EXPECT_EQ(rows.rows[1].cells, (std::vector<std::string>{"entfällt nicht mehr", "Di", "2"}));
+    EXPECT_EQ(cellTexts(rows.rows[0].cells), (std::vector<std::string>{"neu", "Mo", "1"}));
+    EXPECT_EQ(cellTexts(rows.rows[1].cells),
+              (std::vector<std::string>{"entfällt nicht mehr", "Di", "2"}));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // per shape under tests/data/exports.
 #include "plan/plan_changes.h"
 #include "plan/plan_export.h"
-#include "plan/plan_rows.h"
-#include "plan/plan_text.h"
+#include "reading/plan_rows.h"
+#include "service/plan_text.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -32,9 +32,11 @@ std::string testName(std::string file) {
 // period, then the cells.
 using Row = std::vector<std::string>;
 
+// Struck text between "~~", as a plain table shows it.
 Row said(const PlanRow& row) {
     Row out{row.schoolClass, row.date.known() ? dateText(row.date) : "", row.period};
-    out.insert(out.end(), row.cells.begin(), row.cells.end());
+    for (const PlanCell& cell : row.cells)
+        out.push_back(withStrikeMarks(cell));
     return out;
 }
 
@@ -62,7 +64,7 @@ TEST_P(ExportShape, IsReadAsItsSubstitutions) {
     for (const PlanRow& row : plan.rows)
         rows.push_back(said(row));
     EXPECT_EQ(rows, c.rows);
-    EXPECT_EQ(plan.messages, c.messages);
+    EXPECT_EQ(messageTexts(plan.messages), c.messages);
     EXPECT_EQ(plan.head, c.head);
 }
 
@@ -122,10 +124,36 @@ const ShapeCase kShapes[] = {
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportShape, testing::ValuesIn(kShapes),
                          [](const auto& info) { return testName(info.param.file); });
 
-TEST(StruckText, ComesApartFromItsMarks) {
-    EXPECT_EQ(unstruck("~~KUS~~MU"), "KUSMU");
-    EXPECT_EQ(struckParts("~~KUS~~MU ~~HOF~~"), (std::vector<std::string>{"KUS", "HOF"}));
-    EXPECT_TRUE(struckParts("a ~~ b").empty()) << "an unclosed mark strikes nothing";
+TEST(StruckText, IsMarkedBesideTheText) {
+    const PlanRows plan = readPlanRows("<table><tr><td><strike>KUS</strike>MU <s> HOF </s>"
+                                       "<s><del>ENE</del></s></td></tr></table>");
+    ASSERT_EQ(plan.rows.size(), 1u);
+    const PlanCell& cell = plan.rows[0].cells[0];
+    EXPECT_EQ(cell.text, "KUSMU HOF ENE");
+    EXPECT_EQ(struckParts(cell), (std::vector<std::string>{"KUS", "HOF", "ENE"}));
+}
+
+// A cell that really holds the marks a plain table writes around struck
+// text is read, compared and exported as it was written.
+TEST(StruckText, MarksInTheTextItselfAreText) {
+    const std::string page = "<table><tr><th>Klasse</th><th>Datum</th><th>Std.</th>"
+                             "<th>Bemerkung</th></tr><tr><td>5a</td><td>15.12.2026</td><td>3</td>"
+                             "<td>Formel a~~b~~c</td></tr></table>";
+    const PlanRows plan = readPlanRows(page);
+    ASSERT_EQ(plan.rows.size(), 1u);
+    EXPECT_EQ(plan.rows[0].cells[3], PlanCell("Formel a~~b~~c"));
+    const std::string json = planAsJson(plan, 1797318720);
+    EXPECT_NE(json.find("\"Formel a~~b~~c\"]}"), std::string::npos) << json;
+    EXPECT_EQ(json.find("struck"), std::string::npos) << json;
+    EXPECT_NE(planAsText(plan, 0).find("Formel a~~b~~c\n"), std::string::npos);
+    EXPECT_NE(planAsCsv(plan).find(",Formel a~~b~~c\r\n"), std::string::npos);
+    std::string ics = planAsIcs(plan, 1797318720);
+    for (std::size_t fold = ics.find("\r\n "); fold != std::string::npos; fold = ics.find("\r\n "))
+        ics.erase(fold, 3);
+    EXPECT_NE(ics.find("Bemerkung: Formel a~~b~~c"), std::string::npos) << ics;
+    const PlanRows struck =
+        readPlanRows(page.substr(0, page.find("a~~b")) + "a<s>b</s>c</td></tr></table>");
+    EXPECT_FALSE(comparePlans(plan, struck).empty());
 }
 
 // Whole pages as a school's service sends them, cut as a refresh cuts them:
@@ -156,7 +184,7 @@ TEST_P(WholeExport, GivesEverySubstitutionAndNothingElse) {
         rows.push_back(
             {row.schoolClass, row.date.known() ? dateText(row.date) : "", row.period, row.subject});
     EXPECT_EQ(rows, c.rows);
-    EXPECT_EQ(plan.messages, c.messages);
+    EXPECT_EQ(messageTexts(plan.messages), c.messages);
     EXPECT_EQ(plan.head.size(), c.headLines);
 }
 
@@ -165,23 +193,23 @@ const WholeCase kWholePages[] = {
      {"Klasse", "Datum", "Stunde", "Vertreter", "Fach", "Raum", "(Lehrer)", "Art",
       "Vertretungs-Text"},
      {{"5a", "08.03.2018", "3", "KUS"},
-      {"5a", "08.03.2018", "4", "~~M~~"},
+      {"5a", "08.03.2018", "4", "M"},
       {"6b", "08.03.2018", "1 - 2", "D"},
-      {"6b", "08.03.2018", "5", "~~E~~"},
+      {"6b", "08.03.2018", "5", "E"},
       {"6b", "08.03.2018", "6", "Bio"},
       {"8c", "08.03.2018", "3", "PH"},
       {"8c", "08.03.2018", "4", "PH"},
-      {"Q1", "08.03.2018", "7 - 8", "~~ek1~~"}},
+      {"Q1", "08.03.2018", "7 - 8", "ek1"}},
      {"Ab der 7. Stunde findet die Lehrerkonferenz statt.",
       "Abwesende Lehrer: Gößl (1-4), Maj, Sch", "Betroffene Klassen: 5a, 6b, 8c, Q1"},
      1},
     {"untis-monitor-two-days.html",
      {"Datum", "Klasse(n)", "Stunde", "Vertreter", "Fach", "Raum", "Art"},
-     {{"5a", "15.12.2026", "1", "~~D~~"},
+     {{"5a", "15.12.2026", "1", "D"},
       {"7c", "15.12.2026", "3", "GEO"},
       {"5a", "16.12.2026", "2", "M"},
       {"5a", "16.12.2026", "2", "Bio"},
-      {"9b", "16.12.2026", "5 - 6", "~~SP~~"}},
+      {"9b", "16.12.2026", "5 - 6", "SP"}},
      {"Wandertag der 10. Klassen", "Wandertag der 10. Klassen"},
      1},
     {"day-plan-whole.html",

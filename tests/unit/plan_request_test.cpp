@@ -1,4 +1,4 @@
-#include "plan/plan_request.h"
+#include "service/plan_request.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "plan/contained_rows.h"
 #include "plan/plan_changes.h"
-#include "plan/plan_rows.h"
-#include "plan/plan_text.h"
+#include "reading/contained_rows.h"
+#include "reading/plan_rows.h"
+#include "service/plan_text.h"
+#include "support/plan_cells.h"
 
 #include <cctype>
 #include <fstream>
@@ -14,10 +15,7 @@ namespace {
 using Cells = std::vector<std::vector<std::string>>;
 
 Cells cellsOf(const PlanRows& plan) {
-    Cells out;
-    for (const PlanRow& row : plan.rows)
-        out.push_back(row.cells);
-    return out;
+    return test::textsOf(plan.rows);
 }
 
 struct RowsCase {
@@ -128,10 +126,10 @@ TEST(PlanRows, OfTheSamplePlanAsTheRefreshCutsIt) {
     EXPECT_EQ(plan.columns, (std::vector<std::string>{"Datum", "Std.", "Fach", "Lehrer",
                                                       "Vertretung", "Raum", "Bemerkung"}));
     ASSERT_EQ(plan.rows.size(), 6u);
-    EXPECT_EQ(plan.rows[3].cells,
+    EXPECT_EQ(cellTexts(plan.rows[3].cells),
               (std::vector<std::string>{"Di, 15.12.", "3-4", "Physik", "Bauer", "Moser",
                                         "Physiksaal", "Laborübung in Gruppen"}));
-    EXPECT_EQ(plan.rows[1].cells[4], "—");
+    EXPECT_EQ(plan.rows[1].cells[4].text, "—");
 }
 
 // School plan pages of several shapes (tests/data/pages), cut as a refresh
@@ -161,8 +159,8 @@ TEST_P(PlanPage, GivesItsRows) {
     const PlanRows plan = readPlanRows(document);
     EXPECT_EQ(plan.columns, c.columns);
     ASSERT_EQ(plan.rows.size(), c.rows);
-    EXPECT_EQ(plan.rows.front().cells, c.first);
-    EXPECT_EQ(plan.rows.back().cells, c.last);
+    EXPECT_EQ(cellTexts(plan.rows.front().cells), c.first);
+    EXPECT_EQ(cellTexts(plan.rows.back().cells), c.last);
 }
 
 const std::vector<std::string> kPlanColumns{"Datum",      "Std.", "Fach",     "Lehrer",
@@ -242,7 +240,7 @@ TEST(PlanRows, SurviveDeepNesting) {
     // recursion in a sanitizer's build.
     const PlanRows plan = readPlanRows(nested(20000));
     ASSERT_EQ(plan.rows.size(), 1u);
-    EXPECT_EQ(plan.rows[0].cells[0], "tief");
+    EXPECT_EQ(plan.rows[0].cells[0].text, "tief");
 }
 
 TEST(ContainedPlanRows, AreTheRowsOfTheDocument) {
@@ -276,12 +274,12 @@ TEST(ContainedPlanRows, ComparedAsInTheProgram) {
     const auto changes = comparePlansContained(before, after);
     ASSERT_TRUE(changes);
     ASSERT_EQ(changes->changed.size(), 1u);
-    EXPECT_EQ(changes->changed[0].cells, (std::vector<std::string>{"Mo", "1", "D"}));
+    EXPECT_EQ(cellTexts(changes->changed[0].cells), (std::vector<std::string>{"Mo", "1", "D"}));
     EXPECT_EQ(changes->changed[0].tagEnd, readPlanRows(after).rows[0].tagEnd);
     ASSERT_EQ(changes->replaced.size(), 1u);
     ASSERT_EQ(changes->added.size(), 1u);
     ASSERT_EQ(changes->gone.size(), 1u);
-    EXPECT_EQ(changes->gone[0].cells[0], "Di");
+    EXPECT_EQ(changes->gone[0].cells[0].text, "Di");
     EXPECT_FALSE(comparePlansContained(before, nested(300000), std::chrono::milliseconds(500)));
 }
 

@@ -1,4 +1,4 @@
-#include "plan/plan_text.h"
+#include "service/plan_text.h"
 #include "text/encoding.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "config/command_line.h"
 #include "features/fake_fetch.h"
 #include "plan/plan_cache.h"
-#include "plan/plan_text.h"
 #include "print/print_command.h"
+#include "service/plan_text.h"
 
 #include <algorithm>
 #include <fstream>

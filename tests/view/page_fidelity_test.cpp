@@ -4,7 +4,7 @@
 // build folder (view-pages/) for a look.
 #include "light/page_layout.h"
 #include "light/page_text.h"
-#include "plan/plan_rows.h"
+#include "reading/plan_rows.h"
 #include "text/encoding.h"
 
 #include <QDir>
@@ -119,9 +119,9 @@ TEST_P(PageFidelity, LaysThePageOutLikeABrowser) {
     for (const std::string& column : rows.columns)
         EXPECT_TRUE(laidOut(column, column == "Klasse")) << column;
     for (const PlanRow& row : rows.rows)
-        for (const std::string& cell : row.cells) {
+        for (const PlanCell& cell : row.cells) {
             if (!cell.empty()) {
-                EXPECT_TRUE(laidOut(cell, cell == row.schoolClass)) << cell;
+                EXPECT_TRUE(laidOut(cell.text, cell.text == row.schoolClass)) << cell.text;
             }
         }
 

@@ -2,14 +2,14 @@
 
 #include "config/settings.h"
 #include "net/release.h"
-#include "plan/contained_rows.h"
 #include "plan/plan_cache.h"
 #include "plan/plan_changes.h"
 #include "plan/plan_export.h"
-#include "plan/plan_request.h"
-#include "plan/plan_rows.h"
-#include "plan/plan_text.h"
 #include "plan/refresh_status.h"
+#include "reading/contained_rows.h"
+#include "reading/plan_rows.h"
+#include "service/plan_request.h"
+#include "service/plan_text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notices/notice.h"
-#include "plan/plan_request.h"
+#include "service/plan_request.h"
 #include "theme/style.h"
 
 #include <cstdint>

@@ -1,8 +1,7 @@
 #include "plan/plan_changes.h"
 
+#include "plan/column_names.h"
 #include "plan/plan_dates.h"
-#include "plan/plan_text.h"
-#include "text/encoding.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -11,17 +10,13 @@ namespace mirvel {
 
 namespace {
 
-bool namedOneOf(const std::string& column, std::initializer_list<std::string_view> names) {
-    std::string name = asciiLower(column);
-    while (!name.empty() && (name.back() == '.' || name.back() == ':'))
-        name.pop_back();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::string joined(const std::vector<std::string>& cells) {
+// A row's identity: its cells' texts and what is struck in them.
+std::string joined(const std::vector<PlanCell>& cells) {
     std::string out;
-    for (const std::string& cell : cells) {
-        out += cell;
+    for (const PlanCell& cell : cells) {
+        out += cell.text;
+        for (const TextSpan& s : cell.struck)
+            out += '\x1e' + std::to_string(s.begin) + '-' + std::to_string(s.end);
         out += '\x1f';
     }
     return out;
@@ -33,7 +28,9 @@ std::string keyOf(const PlanRow& row, KeyColumns key) {
     if (!row.schoolClass.empty() || row.date.known() || !row.period.empty())
         return row.schoolClass + '\x1f' + (row.date.known() ? dateText(row.date) : "") + '\x1f' +
                row.period + '\x1f';
-    auto cell = [&](std::size_t i) { return i < row.cells.size() ? row.cells[i] : std::string(); };
+    auto cell = [&](std::size_t i) {
+        return i < row.cells.size() ? row.cells[i].text : std::string();
+    };
     return cell(key.date) + '\x1f' + cell(key.period);
 }
 
@@ -46,19 +43,12 @@ bool saysNothing(std::string_view cell) {
 } // namespace
 
 KeyColumns keyColumnsOf(const std::vector<std::string>& columns) {
+    const ColumnRoles roles = rolesOf(columns);
     KeyColumns key;
-    bool date = false;
-    bool period = false;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (!date && namedOneOf(columns[i], {"datum", "tag", "date", "day"})) {
-            key.date = i;
-            date = true;
-        } else if (!period && namedOneOf(columns[i], {"std", "stunde", "stunden", "h", "period",
-                                                      "lesson", "einheit"})) {
-            key.period = i;
-            period = true;
-        }
-    }
+    if (roles.date != ColumnRoles::kNone)
+        key.date = roles.date;
+    if (roles.period != ColumnRoles::kNone)
+        key.period = roles.period;
     return key;
 }
 
@@ -126,23 +116,23 @@ PlanChanges comparePlans(const PlanRows& before, const PlanRows& after) {
     std::sort(unpaired.begin(), unpaired.end());
     for (const PlanRow* row : unpaired)
         changes.gone.push_back(*row);
-    for (const std::string& message : after.messages)
-        if (std::find(before.messages.begin(), before.messages.end(), message) ==
-                before.messages.end() &&
-            std::find(changes.newMessages.begin(), changes.newMessages.end(), message) ==
+    const std::vector<std::string> known = messageTexts(before.messages);
+    for (const PlanMessage& message : after.messages)
+        if (std::find(known.begin(), known.end(), message.text) == known.end() &&
+            std::find(changes.newMessages.begin(), changes.newMessages.end(), message.text) ==
                 changes.newMessages.end())
-            changes.newMessages.push_back(message);
+            changes.newMessages.push_back(message.text);
     return changes;
 }
 
 std::string rowSummary(const PlanRow& row) {
     std::string out;
-    for (const std::string& cell : row.cells) {
-        if (saysNothing(cell))
+    for (const PlanCell& cell : row.cells) {
+        if (saysNothing(cell.text))
             continue;
         if (!out.empty())
             out += ", ";
-        out += cell;
+        out += withStrikeMarks(cell);
     }
     return out;
 }
@@ -173,46 +163,6 @@ std::string changeNoticeText(const PlanChanges& changes) {
     }
     if (changes.count() > told)
         out += "\nund " + std::to_string(changes.count() - told) + " weitere";
-    return out;
-}
-
-std::string markRowsForView(std::string_view document, std::vector<std::size_t> tagEnds) {
-    std::string text = asUtf8(document);
-    if (tagEnds.empty())
-        return text;
-    constexpr std::string_view kMark = " data-mirvel-new";
-    // Ahead of the plan's own colours, inline ones included.
-    constexpr std::string_view kStyle =
-        "<style>tr[data-mirvel-new] > td, tr[data-mirvel-new] > th, tr[data-mirvel-new] "
-        "{ background: #fff3a6 !important; color: #000 !important; }</style>";
-    std::sort(tagEnds.begin(), tagEnds.end());
-    tagEnds.erase(std::unique(tagEnds.begin(), tagEnds.end()), tagEnds.end());
-    const std::size_t markerEnd = [&] {
-        const std::size_t at = text.find(kBeginMarker);
-        return at == std::string::npos ? 0 : at + kBeginMarker.size();
-    }();
-    std::string out;
-    out.reserve(text.size() + kStyle.size() + tagEnds.size() * kMark.size());
-    std::size_t from = 0;
-    bool styled = false;
-    auto styleUpTo = [&](std::size_t at) {
-        if (!styled && markerEnd <= at) {
-            out.append(text, from, markerEnd - from);
-            out += kStyle;
-            from = markerEnd;
-            styled = true;
-        }
-    };
-    for (std::size_t at : tagEnds) {
-        if (at > text.size())
-            break;
-        styleUpTo(at);
-        out.append(text, from, at - from);
-        out += kMark;
-        from = at;
-    }
-    styleUpTo(text.size());
-    out.append(text, from, std::string::npos);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plan/plan_rows.h"
+#include "plan/plan_model.h"
 
 #include <cstddef>
 #include <string>
@@ -53,11 +53,5 @@ std::string rowSummary(const PlanRow& row);
 // "Geändert: ...", "Entfällt nicht mehr: ...") or new message ("Neue
 // Nachricht: ..."), at most three, then "und N weitere".
 std::string changeNoticeText(const PlanChanges& changes);
-
-// The document as the view gets it: the rows whose tags end at the given
-// places get a background of their own. The document's bytes are kept
-// otherwise; a document not in UTF-8 comes back in UTF-8, as readPlanRows
-// read it (the places are in that text).
-std::string markRowsForView(std::string_view document, std::vector<std::size_t> tagEnds);
 
 } // namespace mirvel

@@ -119,6 +119,15 @@ std::vector<std::string> visibleTexts(const std::vector<std::string>& texts) {
     return out;
 }
 
+// The cells as a plain table shows them, struck text between "~~".
+std::vector<std::string> markedTexts(const std::vector<PlanCell>& cells) {
+    std::vector<std::string> out;
+    out.reserve(cells.size());
+    for (const PlanCell& c : cells)
+        out.push_back(withStrikeMarks(c));
+    return out;
+}
+
 // A spreadsheet takes a cell that starts like this for a formula.
 bool formulaLike(std::string_view cell) {
     return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string::npos;
@@ -202,14 +211,14 @@ void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, con
     // date in its cells.
     std::optional<PlanDay> date = withYear(row.date, fetched);
     for (std::size_t i = 0; !row.date.known() && !date && i < row.cells.size(); ++i)
-        if (const auto found = dateIn(row.cells[i]))
+        if (const auto found = dateIn(row.cells[i].text))
             date = withYear(*found, fetched);
     // A date no school plan holds makes no event: calendars reject the
     // years around it.
     if (!date || date->year < 1900 || date->year > 2199)
         return;
     PlanRow rest = row;
-    if (key.date < rest.cells.size() && dateIn(rest.cells[key.date]))
+    if (key.date < rest.cells.size() && dateIn(rest.cells[key.date].text))
         rest.cells.erase(rest.cells.begin() + std::ptrdiff_t(key.date));
     std::string description;
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
@@ -219,14 +228,14 @@ void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, con
             description += '\n';
         if (i < plan.columns.size() && !plan.columns[i].empty())
             description += plan.columns[i] + ": ";
-        description += row.cells[i];
+        description += withStrikeMarks(row.cells[i]);
     }
     char day[16];
     std::snprintf(day, sizeof day, "%04d%02d%02d", date->year, date->month, date->day);
     const std::int64_t next = dayNumber(*date) + 1;
     std::string all;
-    for (const std::string& c : row.cells)
-        all += c + '\x1f';
+    for (const PlanCell& c : row.cells)
+        all += withStrikeMarks(c) + '\x1f';
     char uid[64];
     std::snprintf(uid, sizeof uid, "%s-%016llx@mirvel", day,
                   static_cast<unsigned long long>(fnv1a(all)));
@@ -247,12 +256,13 @@ void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, con
 
 std::string planAsText(const PlanRows& shown, std::size_t width) {
     // For a terminal: no control character of the page's acts on it.
-    PlanRows plan{visibleTexts(shown.columns), {}};
+    const std::vector<std::string> columns = visibleTexts(shown.columns);
+    std::vector<std::vector<std::string>> rows;
     for (const PlanRow& row : shown.rows)
-        plan.rows.push_back({visibleTexts(row.cells), row.tagEnd});
-    std::size_t count = plan.columns.size();
-    for (const PlanRow& row : plan.rows)
-        count = std::max(count, row.cells.size());
+        rows.push_back(visibleTexts(markedTexts(row.cells)));
+    std::size_t count = columns.size();
+    for (const auto& row : rows)
+        count = std::max(count, row.size());
     if (count == 0)
         return {};
     std::vector<std::size_t> widths(count, 1);
@@ -260,9 +270,9 @@ std::string planAsText(const PlanRows& shown, std::size_t width) {
         for (std::size_t i = 0; i < cells.size(); ++i)
             widths[i] = std::max(widths[i], displayWidth(cells[i]));
     };
-    measure(plan.columns);
-    for (const PlanRow& row : plan.rows)
-        measure(row.cells);
+    measure(columns);
+    for (const auto& row : rows)
+        measure(row);
     constexpr std::size_t kGap = 2;
     auto total = [&] {
         std::size_t sum = kGap * (count - 1);
@@ -298,8 +308,8 @@ std::string planAsText(const PlanRows& shown, std::size_t width) {
         out += text;
         out += '\n';
     };
-    if (!plan.columns.empty()) {
-        line(plan.columns);
+    if (!columns.empty()) {
+        line(columns);
         std::string rule;
         for (std::size_t i = 0; i < count; ++i) {
             if (i)
@@ -308,8 +318,8 @@ std::string planAsText(const PlanRows& shown, std::size_t width) {
         }
         out += rule + '\n';
     }
-    for (const PlanRow& row : plan.rows)
-        line(row.cells);
+    for (const auto& row : rows)
+        line(row);
     return out;
 }
 
@@ -320,7 +330,8 @@ std::string planAsJson(const PlanRows& plan, std::time_t fetchedAt) {
     out += ",\n  \"columns\": ";
     appendJsonList(out, plan.columns);
     std::vector<std::string> messages = plan.head;
-    messages.insert(messages.end(), plan.messages.begin(), plan.messages.end());
+    for (const PlanMessage& message : plan.messages)
+        messages.push_back(message.text);
     out += ",\n  \"messages\": ";
     appendJsonList(out, messages);
     out += ",\n  \"rows\": [";
@@ -331,7 +342,7 @@ std::string planAsJson(const PlanRows& plan, std::time_t fetchedAt) {
         if (row.schoolClass.empty())
             out += "null";
         else
-            appendJsonString(out, unstruck(row.schoolClass));
+            appendJsonString(out, row.schoolClass);
         out += ", \"date\": ";
         if (const auto date = withYear(row.date, fetched))
             appendJsonString(out, isoDate(*date));
@@ -341,17 +352,14 @@ std::string planAsJson(const PlanRows& plan, std::time_t fetchedAt) {
         if (row.period.empty())
             out += "null";
         else
-            appendJsonString(out, unstruck(row.period));
-        // The texts without their marks; what was struck beside them.
-        std::vector<std::string> cells;
+            appendJsonString(out, row.period);
+        // The texts as they are; what was struck beside them.
         std::vector<std::string> struck;
-        for (const std::string& cell : row.cells) {
-            cells.push_back(unstruck(cell));
+        for (const PlanCell& cell : row.cells)
             for (std::string& part : struckParts(cell))
                 struck.push_back(std::move(part));
-        }
         out += ", \"cells\": ";
-        appendJsonList(out, cells);
+        appendJsonList(out, cellTexts(row.cells));
         if (!struck.empty()) {
             out += ", \"struck\": ";
             appendJsonList(out, struck);
@@ -367,7 +375,7 @@ std::string planAsCsv(const PlanRows& plan) {
     if (!plan.columns.empty())
         appendCsvRecord(out, plan.columns);
     for (const PlanRow& row : plan.rows)
-        appendCsvRecord(out, row.cells);
+        appendCsvRecord(out, markedTexts(row.cells));
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plan/plan_changes.h"
-#include "plan/plan_rows.h"
+#include "plan/plan_model.h"
 
 #include <cstddef>
 #include <ctime>
@@ -20,7 +20,8 @@ std::string planAsText(const PlanRows& plan, std::size_t width);
 // page's head, then the day's messages], "rows": [{"class", "date" (ISO 8601,
 // a missing year taken nearest the fetch), "period" (each null where the
 // page does not tell), "cells": [...], "struck": [texts struck through, when
-// any]}, ...]}. Cells come without the "~~" marks of struck text.
+// any]}, ...]}. Cells come as they are; what is struck in them is told in
+// "struck".
 std::string planAsJson(const PlanRows& plan, std::time_t fetchedAt);
 // RFC 4180: CR LF after every record, the column names first when known.
 std::string planAsCsv(const PlanRows& plan);

@@ -85,7 +85,7 @@ std::vector<DatedSubstitution> datedSubstitutions(const PlanRows& plan) {
     std::vector<DatedSubstitution> out;
     for (const PlanRow& row : plan.rows)
         if (row.date.known())
-            out.push_back({row.date, unstruck(row.schoolClass)});
+            out.push_back({row.date, row.schoolClass});
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/fetch.h"
-#include "plan/plan_rows.h"
+#include "plan/plan_model.h"
 
 #include <ctime>
 #include <optional>

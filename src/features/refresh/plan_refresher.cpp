@@ -5,13 +5,13 @@
 #include "config/settings.h"
 #include "files/file_bytes.h"
 #include "memory/memory_advice.h"
-#include "plan/contained_rows.h"
 #include "plan/plan_cache.h"
 #include "plan/plan_changes.h"
-#include "plan/plan_text.h"
 #include "plan/refresh_status.h"
 #include "qtcore/text.h"
 #include "qtcore/timer.h"
+#include "reading/contained_rows.h"
+#include "service/plan_text.h"
 
 namespace mirvel {
 

@@ -2,9 +2,9 @@
 
 #include "net/fetch.h"
 #include "plan/plan_changes.h"
-#include "plan/plan_request.h"
 #include "plan/refresh_status.h"
 #include "qtcore/background_fetch.h"
+#include "service/plan_request.h"
 #include "text/encoding.h"
 
 #include <QObject>

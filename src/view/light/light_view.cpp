@@ -3,7 +3,7 @@
 #include "light/page_canvas.h"
 #include "net/fetch.h"
 #include "page/page_weight.h"
-#include "plan/contained_rows.h"
+#include "reading/contained_rows.h"
 #include "text/encoding.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "memory/memory_advice.h"
 #include "panel/header_panel.h"
-#include "plan/plan_text.h"
 #include "plan_view.h"
 #include "qt/colors.h"
+#include "service/plan_text.h"
 #include "tray/tray_art.h"
 #include "tray/window_slide.h"
 #include "tray_icon.h"

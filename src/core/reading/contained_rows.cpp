@@ -1,4 +1,6 @@
-#include "plan/contained_rows.h"
+#include "reading/contained_rows.h"
+
+#include "plan/plan_codec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,32 +17,6 @@ namespace mirvel {
 
 namespace {
 
-void putNumber(std::string& out, std::uint64_t n) {
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-}
-
-void putText(std::string& out, const std::string& text) {
-    putNumber(out, text.size());
-    out += text;
-}
-
-void putTexts(std::string& out, const std::vector<std::string>& texts) {
-    putNumber(out, texts.size());
-    for (const std::string& t : texts)
-        putText(out, t);
-}
-
-void putRows(std::string& out, const std::vector<PlanRow>& rows) {
-    putNumber(out, rows.size());
-    for (const PlanRow& row : rows) {
-        putNumber(out, row.tagEnd);
-        putTexts(out, row.cells);
-        putTexts(out, {row.schoolClass, row.period, row.subject});
-        for (int part : {row.date.year, row.date.month, row.date.day})
-            putNumber(out, std::uint64_t(std::int64_t(part)));
-    }
-}
-
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -52,61 +28,6 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-    bool number(std::uint64_t& n) {
-        if (bytes_.size() < sizeof n)
-            return false;
-        std::memcpy(&n, bytes_.data(), sizeof n);
-        bytes_.remove_prefix(sizeof n);
-        return true;
-    }
-    bool text(std::string& t) {
-        std::uint64_t size = 0;
-        if (!number(size) || size > bytes_.size())
-            return false;
-        t.assign(bytes_.substr(0, size));
-        bytes_.remove_prefix(size);
-        return true;
-    }
-    bool texts(std::vector<std::string>& ts) {
-        std::uint64_t count = 0;
-        if (!number(count) || count > bytes_.size())
-            return false;
-        ts.resize(count);
-        for (std::string& t : ts)
-            if (!text(t))
-                return false;
-        return true;
-    }
-    bool rows(std::vector<PlanRow>& rs) {
-        std::uint64_t count = 0;
-        if (!number(count) || count > bytes_.size())
-            return false;
-        rs.resize(count);
-        for (PlanRow& row : rs) {
-            std::uint64_t tagEnd = 0;
-            std::vector<std::string> about;
-            std::uint64_t date[3] = {};
-            if (!number(tagEnd) || !texts(row.cells) || !texts(about) || about.size() != 3 ||
-                !number(date[0]) || !number(date[1]) || !number(date[2]))
-                return false;
-            row.tagEnd = std::size_t(tagEnd);
-            row.schoolClass = std::move(about[0]);
-            row.period = std::move(about[1]);
-            row.subject = std::move(about[2]);
-            row.date = {int(std::int64_t(date[0])), int(std::int64_t(date[1])),
-                        int(std::int64_t(date[2]))};
-        }
-        return true;
-    }
-    bool done() const { return bytes_.empty(); }
-
-private:
-    std::string_view bytes_;
-};
 
 // Runs `work` in a child process and gives what it wrote, when the child
 // ended well within the limit.
@@ -183,21 +104,16 @@ std::optional<PlanRows> readPlanRowsContained(std::string_view document,
     const auto bytes = inChild(
         limit,
         [&] {
-            const PlanRows rows = readPlanRows(document);
             std::string out;
-            putTexts(out, rows.columns);
-            putRows(out, rows.rows);
-            putTexts(out, rows.head);
-            putTexts(out, rows.messages);
+            encodePlanRows(out, readPlanRows(document));
             return out;
         },
         cancelled);
     if (!bytes)
         return std::nullopt;
-    Reader in(*bytes);
+    PlanDecoder in(*bytes);
     PlanRows rows;
-    if (!in.texts(rows.columns) || !in.rows(rows.rows) || !in.texts(rows.head) ||
-        !in.texts(rows.messages) || !in.done())
+    if (!in.planRows(rows) || !in.done())
         return std::nullopt;
     return rows;
 }
@@ -222,14 +138,14 @@ std::optional<PlanChanges> comparePlansContained(std::string_view before, std::s
             std::string out;
             for (const auto* rows :
                  {&changes.added, &changes.changed, &changes.gone, &changes.replaced})
-                putRows(out, *rows);
-            putTexts(out, changes.newMessages);
+                encodeRows(out, *rows);
+            encodeTexts(out, changes.newMessages);
             return out;
         },
         cancelled);
     if (!bytes)
         return std::nullopt;
-    Reader in(*bytes);
+    PlanDecoder in(*bytes);
     PlanChanges changes;
     if (!in.rows(changes.added) || !in.rows(changes.changed) || !in.rows(changes.gone) ||
         !in.rows(changes.replaced) || !in.texts(changes.newMessages) || !in.done())

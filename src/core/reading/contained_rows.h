@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plan/plan_changes.h"
-#include "plan/plan_rows.h"
+#include "reading/plan_rows.h"
 
 #include <atomic>
 #include <chrono>
