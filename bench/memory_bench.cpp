@@ -75,5 +75,5 @@ int main(int argc, char** argv) {
     mirvel::bench::summaryRow("peak memory of a 16 MB refresh above idle (own process)",
                               cell("%.1f MB", (peak - idle) / 1048576.0), "page size 16 MB",
                               cell("%.2f", ratio), "", true);
-    return program.refresher().plan().size() > pageSize / 2 ? 0 : 1;
+    return program.refresher().pageToSave().size() > pageSize / 2 ? 0 : 1;
 }

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
             ++upTicks;
         }
         upUs += nowUs() - start;
-        slide->slideOut();
+        slide->putAway();
         start = nowUs();
         while (slide->slideOutTimer().isEnabled()) {
             slide->stepSlideOut();

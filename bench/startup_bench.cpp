@@ -17,6 +17,7 @@
 #include "plan_view.h"
 #include "program/program.h"
 #include "qt/application.h"
+#include "reading/plan_rows.h"
 #include "service/plan_text.h"
 
 #include <QApplication>
@@ -86,8 +87,13 @@ int runMirvel(int argc, char** argv, bool kept) {
     // Each start finds the cache as its mode wants it.
     if (const char* cache = std::getenv("XDG_CACHE_HOME"))
         std::filesystem::remove_all(cache);
-    if (kept)
-        mirvel::storePlanCache({samplePlanDocument(), std::time(nullptr) - 3600});
+    if (kept) {
+        mirvel::CachedPlan plan;
+        plan.plan.page = samplePlanDocument();
+        plan.plan.rows = mirvel::readPlanRows(plan.plan.page);
+        plan.fetchedAt = std::time(nullptr) - 3600;
+        mirvel::storePlanCache(plan);
+    }
     mirvel::PlanView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");

@@ -4,6 +4,7 @@
 #include "check.h"
 #include "plan/plan_changes.h"
 #include "plan/plan_export.h"
+#include "plan/row_marks.h"
 #include "reading/plan_rows.h"
 #include "service/plan_text.h"
 #include "text/encoding.h"

@@ -2,9 +2,11 @@
 #include "files/file_bytes.h"
 #include "plan/plan_cache.h"
 #include "qtcore/timer.h"
+#include "reading/plan_rows.h"
 #include "refresh/plan_refresher.h"
 #include "service/plan_text.h"
 #include "support/loopback_server.h"
+#include "support/plans.h"
 #include "support/raw_server.h"
 
 #include <QTest>
@@ -30,44 +32,61 @@ const std::string kFresh = "status:  | Mirvelabruf";
 
 // The refresh is over: whatever came before, the update check follows.
 std::vector<std::string> goodRefresh(const std::string& document) {
-    return {"show: " + document, kFresh, "succeeded", "refreshed"};
+    return {"show: " + document, kFresh, "arrived", "succeeded"};
 }
 
 // Every outcome of a refresh, in the order it came.
 class Refresher : public testing::Test, protected test::FeatureEnvironment {
 protected:
     test::FakeFetch fetch{test::answered(kPage), {}};
-    PlanRefresher refresher{fetch.function()};
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<PlanRefresher> refresher;
     std::vector<std::string> events;
     std::time_t now = kNow;
 
-    // One refresh to its end: a changed plan is compared before the rest.
+    // One refresh to its end.
     void refreshWhole() {
-        refresher.refreshPlan();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher.refreshing(); }, 60000));
+        refresher->refreshPlan();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !refresher->refreshing(); }, 60000));
     }
-
-    void SetUp() override {
-        refresher.setClock([this] { return now; });
-        QObject::connect(&refresher, &PlanRefresher::statusChanged,
-                         [this](const QString& line, const QString& tip) {
-                             events.push_back("status: " + line.toStdString() + " | " +
-                                              tip.toStdString());
-                         });
-        QObject::connect(&refresher, &PlanRefresher::fetchSucceeded,
-                         [this] { events.push_back("succeeded"); });
-        QObject::connect(&refresher, &PlanRefresher::fetchFailed, [this](const QString& r) {
-            events.push_back("fetch failed: " + r.toStdString());
+    // The settings as stored now, and a refresher on them, as a start
+    // makes them.
+    void start() {
+        refresher.reset();
+        settings = std::make_unique<SettingsStore>();
+        refresher = std::make_unique<PlanRefresher>(fetch.function(), *settings);
+        refresher->setClock([this] { return now; });
+        record(*refresher);
+    }
+    // The settings as the options dialog hands them back.
+    void save(const std::function<void(Settings&)>& edit) {
+        Settings edited = settings->settings();
+        edit(edited);
+        settings->save(edited);
+    }
+    void record(PlanRefresher& r) {
+        QObject::connect(
+            &r, &PlanRefresher::statusChanged, [this](const QString& line, const QString& tip) {
+                events.push_back("status: " + line.toStdString() + " | " + tip.toStdString());
+            });
+        QObject::connect(&r, &PlanRefresher::planArrived, [this] { events.push_back("arrived"); });
+        QObject::connect(&r, &PlanRefresher::refreshFailed, [this](const QString& reason) {
+            events.push_back("failed: " + reason.toStdString());
         });
-        QObject::connect(&refresher, &PlanRefresher::diagnostic,
+        QObject::connect(&r, &PlanRefresher::diagnostic,
                          [this](const QString& t) { events.push_back("box: " + t.toStdString()); });
-        QObject::connect(&refresher, &PlanRefresher::planDocumentReady,
+        QObject::connect(&r, &PlanRefresher::planDocumentReady,
                          [this](const std::string& d) { events.push_back("show: " + d); });
-        QObject::connect(&refresher, &PlanRefresher::refreshed,
-                         [this] { events.push_back("refreshed"); });
-        QObject::connect(&refresher, &PlanRefresher::failed, [this](const QString& m) {
-            events.push_back("failed: " + m.toStdString());
+        QObject::connect(&r, &PlanRefresher::refreshSucceeded,
+                         [this] { events.push_back("succeeded"); });
+        QObject::connect(&r, &PlanRefresher::autoSaveFailed, [this](const QString& m) {
+            events.push_back("not saved: " + m.toStdString());
         });
+    }
+    void SetUp() override { start(); }
+    std::string planNow() const { return refresher->pageToSave(); }
+    void autoSaveTo(const std::filesystem::path& path) {
+        save([&](Settings& s) { s.autoSavePath = path.string(); });
     }
 };
 
@@ -84,6 +103,7 @@ TEST_F(Refresher, AsksForTheStoredAccessValuesOrTheirDefaults) {
           Case{"[access]\nschool=\nuser=\nclass=\n",
                "http://plan.test/cgi-bin/supp.pl?id=401046&user=s&pwd=z&find=6imi"}}) {
         store(c.ini);
+        start();
         fetch.calls.clear();
         refreshWhole();
         ASSERT_EQ(fetch.calls.size(), 1u);
@@ -93,14 +113,14 @@ TEST_F(Refresher, AsksForTheStoredAccessValuesOrTheirDefaults) {
 
 TEST_F(Refresher, ShowsTheCutDocumentThenSavesItThenSaysItIsDone) {
     const auto path = dir / "plan.html";
-    refresher.setAutoSavePath(path.string());
+    autoSaveTo(path);
     std::vector<bool> savedWhenShown;
-    QObject::connect(&refresher, &PlanRefresher::planDocumentReady,
+    QObject::connect(refresher.get(), &PlanRefresher::planDocumentReady,
                      [&] { savedWhenShown.push_back(std::filesystem::exists(path)); });
     refreshWhole();
     EXPECT_EQ(savedWhenShown, std::vector<bool>{false}) << "shown before saved";
     EXPECT_EQ(events, goodRefresh(kDocument));
-    EXPECT_EQ(refresher.plan(), kDocument);
+    EXPECT_EQ(planNow(), kDocument);
     EXPECT_EQ(readFileBytes(path), kDocument);
 
     // A whole page without the markers: the service has nothing to show.
@@ -136,16 +156,16 @@ OutcomeCase failing(const char* name, FetchResult answer, const std::string& rea
             std::move(answer),
             "",
             "Nicht aktualisiert: " + reason + ". Stand: heute 07:12",
-            "fetch failed: " + reason,
+            "failed: " + reason,
             kStale,
             kDocument};
 }
 
 const OutcomeCase kOutcomes[] = {
-    {"good_page", test::answered(kNewPage), kNewDocument, "", "succeeded", "Mirvelabruf",
+    {"good_page", test::answered(kNewPage), kNewDocument, "", "arrived", "Mirvelabruf",
      kNewDocument},
     {"whole_page_without_markers", test::answered("Heute keine Daten"), std::string(kEmptyPlanPage),
-     "", "succeeded", "Mirvelabruf", std::string(kEmptyPlanPage)},
+     "", "arrived", "Mirvelabruf", std::string(kEmptyPlanPage)},
     failing("refused", {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"},
             "Server nicht erreichbar (Verbindung abgelehnt)"),
     failing("unknown_host", {"", FetchFailure::NoConnection, 0, "Servername unbekannt"},
@@ -170,7 +190,7 @@ class Outcome : public Refresher, public testing::WithParamInterface<OutcomeCase
 TEST_P(Outcome, KeepsTheLastGoodPlanOnAFailure) {
     const OutcomeCase& c = GetParam();
     const auto path = dir / "plan.html";
-    refresher.setAutoSavePath(path.string());
+    autoSaveTo(path);
     refreshWhole();
     now += 3600;
     events.clear();
@@ -182,15 +202,16 @@ TEST_P(Outcome, KeepsTheLastGoodPlanOnAFailure) {
         expected.push_back("show: " + c.shown);
     expected.push_back("status: " + c.status + " | " + c.tip);
     expected.push_back(c.notice);
-    expected.push_back("refreshed");
+    if (!c.shown.empty())
+        expected.push_back("succeeded");
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(refresher.plan(), c.saved);
+    EXPECT_EQ(planNow(), c.saved);
     EXPECT_EQ(readFileBytes(path), c.saved);
     const auto cached = loadPlanCache();
     ASSERT_TRUE(cached);
-    EXPECT_EQ(cached->document, c.saved);
+    EXPECT_EQ(cached->plan.page, c.saved);
     EXPECT_EQ(cached->fetchedAt, c.shown.empty() ? kNow : kNow + 3600);
-    EXPECT_EQ(refresher.failing(), c.shown.empty());
+    EXPECT_EQ(refresher->failing(), c.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fetch, Outcome, testing::ValuesIn(kOutcomes),
@@ -198,16 +219,16 @@ INSTANTIATE_TEST_SUITE_P(Fetch, Outcome, testing::ValuesIn(kOutcomes),
 
 TEST_F(Refresher, WithoutAnyPlanAFailureShowsTheErrorPageAndNeverTheEmptyPlan) {
     const auto path = dir / "plan.html";
-    refresher.setAutoSavePath(path.string());
+    autoSaveTo(path);
     fetch.answer = {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"};
     refreshWhole();
-    ASSERT_EQ(events.size(), 4u);
+    ASSERT_EQ(events.size(), 3u);
     EXPECT_TRUE(events[0].starts_with("show: <html>")) << events[0];
     EXPECT_NE(events[0].find("Server nicht erreichbar (Verbindung abgelehnt)."), std::string::npos);
     EXPECT_EQ(events[0].find("Keine Supplierungen"), std::string::npos);
     EXPECT_EQ(events[1], "status: Nicht aktualisiert: Server nicht erreichbar (Verbindung "
                          "abgelehnt). | Mirvelabruf – nicht aktualisiert");
-    EXPECT_EQ(refresher.plan(), "");
+    EXPECT_EQ(refresher->plan(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(loadPlanCache());
 
@@ -220,39 +241,34 @@ TEST_F(Refresher, WithoutAnyPlanAFailureShowsTheErrorPageAndNeverTheEmptyPlan) {
 }
 
 TEST_F(Refresher, KeptPlanShowsWithItsAgeAndStaysWhenTheFirstFetchFails) {
-    storePlanCache({kDocument, kNow - 24 * 3600 + 9 * 3600 + 28 * 60}); // yesterday 16:40
-    ASSERT_TRUE(refresher.showKeptPlan());
+    storePlanCache(
+        test::keptPage(kDocument, kNow - 24 * 3600 + 9 * 3600 + 28 * 60)); // yesterday 16:40
+    ASSERT_TRUE(refresher->showKeptPlan());
     EXPECT_EQ(events, (std::vector<std::string>{"show: " + kDocument,
                                                 "status: Stand: gestern 16:40 | Mirvelabruf"}));
-    EXPECT_EQ(refresher.plan(), kDocument);
+    EXPECT_EQ(planNow(), kDocument);
 
     events.clear();
     fetch.answer = {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"};
     refreshWhole();
-    EXPECT_EQ(events,
-              (std::vector<std::string>{
-                  "status: Nicht aktualisiert: Server nicht erreichbar (Verbindung "
-                  "abgelehnt). Stand: gestern 16:40 | Mirvelabruf – nicht aktualisiert "
-                  "seit 16:40",
-                  "fetch failed: Server nicht erreichbar (Verbindung abgelehnt)", "refreshed"}));
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "status: Nicht aktualisiert: Server nicht erreichbar (Verbindung "
+                          "abgelehnt). Stand: gestern 16:40 | Mirvelabruf – nicht aktualisiert "
+                          "seit 16:40",
+                          "failed: Server nicht erreichbar (Verbindung abgelehnt)"}));
 }
 
-// The tooltip says what today holds once the new plan's rows are read, and
-// again at each refresh, as the day moves on.
+// The tooltip says what today holds, at each refresh, as the day moves on.
 TEST_F(Refresher, TheToolTipTellsTodaysSubstitutions) {
     auto page = [](const std::string& rows) {
         return "<html><body><!-- Supplierungen Begin --><div>Dienstag, 15.12.</div><table>"
                "<tr><th>Klasse</th><th>Std.</th><th>Fach</th></tr>" +
                rows + "</table><!-- Supplierungen Ende --></body></html>";
     };
-    std::vector<std::string> tips;
-    QObject::connect(&refresher, &PlanRefresher::toolTipChanged,
-                     [&](const QString& tip) { tips.push_back(tip.toStdString()); });
     fetch.answer = test::answered(page("<tr><td>5a</td><td>3</td><td>M</td></tr>"
                                        "<tr><td>5a</td><td>4</td><td>E</td></tr>"));
     refreshWhole();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tips.empty(); }, 60000));
-    EXPECT_EQ(tips.back(), "Mirvelabruf – heute 2 Vertretungen (5a)");
+    EXPECT_EQ(events.at(1), "status:  | Mirvelabruf – heute 2 Vertretungen (5a)");
 
     // The next day, the same plan: nothing today.
     events.clear();
@@ -279,7 +295,7 @@ TEST_F(Refresher, TheDeclaredCharsetWinsOverTheGuess) {
     ASSERT_FALSE(events.empty());
     EXPECT_NE(events.front().find("M\xc3\xbcller \xef\xbf\xbd</p>"), std::string::npos)
         << events.front();
-    EXPECT_NE(refresher.plan().find("M\xc3\xbcller \x96</p>"), std::string::npos);
+    EXPECT_NE(planNow().find("M\xc3\xbcller \x96</p>"), std::string::npos);
 }
 
 // The plan belongs to the access values it was fetched for: after a class
@@ -288,35 +304,36 @@ TEST_F(Refresher, TheDeclaredCharsetWinsOverTheGuess) {
 // class is not shown at start.
 TEST_F(Refresher, APlanOfOtherAccessValuesIsNeverTheCurrentOne) {
     const auto path = dir / "plan.html";
-    refresher.setAutoSavePath(path.string());
     store("[access]\nclass=4b\n");
+    start();
+    autoSaveTo(path);
     refreshWhole();
-    ASSERT_EQ(refresher.plan(), kDocument);
-    store("[access]\nclass=7b\n");
+    ASSERT_EQ(planNow(), kDocument);
+    save([](Settings& s) { s.access.schoolClass = "7b"; });
     events.clear();
     fetch.answer = {"", FetchFailure::NoConnection, 0, ""};
     refreshWhole();
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(events.front().starts_with("show: <html>")) << events.front();
     EXPECT_EQ(events.front().find("Mathematik"), std::string::npos);
-    EXPECT_EQ(refresher.plan(), "");
+    EXPECT_EQ(refresher->plan(), nullptr);
     EXPECT_EQ(readFileBytes(path), kDocument) << "the 4b plan was saved as 4b's, and stays";
 
-    PlanRefresher restarted{fetch.function()};
+    PlanRefresher restarted{fetch.function(), *settings};
     EXPECT_FALSE(restarted.showKeptPlan()) << "the kept plan is 4b's";
-    store("[access]\nclass=4b\n");
+    save([](Settings& s) { s.access.schoolClass = "4b"; });
     EXPECT_TRUE(restarted.showKeptPlan());
 }
 
 // A damaged kept plan is said to be damaged, set aside, and shows nothing;
 // an empty file is no kept plan.
 TEST_F(Refresher, NoKeptPlanShowsNothingAndADamagedOneIsToldAndSetAside) {
-    EXPECT_FALSE(refresher.showKeptPlan());
+    EXPECT_FALSE(refresher->showKeptPlan());
     std::filesystem::create_directories(planCachePath().parent_path());
     std::ofstream(planCachePath(), std::ios::binary) << "";
-    EXPECT_FALSE(refresher.showKeptPlan());
+    EXPECT_FALSE(refresher->showKeptPlan());
     EXPECT_TRUE(events.empty());
-    const std::string whole = encodePlanCache({kDocument, kNow});
+    const std::string whole = encodePlanCache(test::keptPage(kDocument, kNow));
     for (const std::string& bytes :
          {whole.substr(0, whole.size() - 1), whole + "x", std::string("<html>fremd</html>"),
           std::string("mirvel plan cache 1\n-5\n3\nabc"),
@@ -324,7 +341,7 @@ TEST_F(Refresher, NoKeptPlanShowsNothingAndADamagedOneIsToldAndSetAside) {
           std::string("mirvel plan cache 2\n5\n3\nabc")}) {
         std::ofstream(planCachePath(), std::ios::binary) << bytes;
         events.clear();
-        EXPECT_FALSE(refresher.showKeptPlan()) << bytes;
+        EXPECT_FALSE(refresher->showKeptPlan()) << bytes;
         EXPECT_EQ(events, std::vector<std::string>{"status: Der gespeicherte Plan ist "
                                                    "beschädigt. | Mirvelabruf"})
             << bytes;
@@ -349,15 +366,15 @@ TEST_F(Refresher, AKeptPlanThatEndedAStartIsNotShownTwice) {
         bool shownNext;
     } cases[] = {{"ended while shown", false, false}, {"shown", true, true}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(storePlanCache({kDocument, kNow})) << c.name;
+        ASSERT_TRUE(storePlanCache(test::keptPage(kDocument, kNow))) << c.name;
         {
-            PlanRefresher starting{fetch.function()};
+            PlanRefresher starting{fetch.function(), *settings};
             ASSERT_TRUE(starting.showKeptPlan()) << c.name;
             if (c.shownToTheEnd)
                 starting.keptPlanShown();
         }
         events.clear();
-        PlanRefresher next{fetch.function()};
+        PlanRefresher next{fetch.function(), *settings};
         QObject::connect(
             &next, &PlanRefresher::statusChanged,
             [this](const QString& line, const QString&) { events.push_back(line.toStdString()); });
@@ -389,7 +406,7 @@ protected:
     std::vector<std::string> told;
     void SetUp() override {
         Refresher::SetUp();
-        QObject::connect(&refresher, &PlanRefresher::planChanged,
+        QObject::connect(refresher.get(), &PlanRefresher::planChanged,
                          [this](const QString& text) { told.push_back(text.toStdString()); });
     }
     std::string refreshWith(const std::string& rows) {
@@ -400,9 +417,9 @@ protected:
     }
 };
 
-// The plans are compared off the window's thread: a plan the row reader
-// cannot read holds nothing up and is shown all the same, and a refresh
-// asked for meanwhile follows.
+// The plan is read as rows and compared off the window's thread: a plan the
+// row reader cannot read holds nothing up and is shown all the same, and a
+// refresh asked for meanwhile is that refresh.
 TEST_F(Changes, APlanTheReaderCannotReadIsShownWithoutHoldingTheWindow) {
     refreshWith(kMonday);
     std::string nested;
@@ -411,20 +428,18 @@ TEST_F(Changes, APlanTheReaderCannotReadIsShownWithoutHoldingTheWindow) {
     fetch.answer = test::answered("<html><body><!-- Supplierungen Begin -->" + nested +
                                   "<!-- Supplierungen Ende -->");
     events.clear();
-    refresher.refreshPlan();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refresher.comparing(); }, 60000));
-    EXPECT_TRUE(events.empty()) << "nothing follows the fetch before the comparison";
+    refresher->refreshPlan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.calls.size() == 2u; }, 60000));
     bool served = false;
-    QTimer::singleShot(0, &refresher, [&] { served = refresher.comparing(); });
-    refresher.refreshPlan();
-    EXPECT_EQ(fetch.calls.size(), 2u) << "held until the comparison is done";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.calls.size() == 3u; }, 60000));
-    EXPECT_TRUE(served) << "the window waited for the reader";
+    QTimer::singleShot(0, refresher.get(), [&] { served = refresher->refreshing(); });
+    refresher->refreshPlan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refresher->refreshing(); }, 60000));
+    EXPECT_TRUE(served) << "the window went on while the reader worked";
+    EXPECT_EQ(fetch.calls.size(), 2u) << "the refresh under way answered the second";
     ASSERT_FALSE(events.empty());
     EXPECT_NE(events.front().find(nested.substr(0, 100)), std::string::npos)
         << events.front().substr(0, 300);
     EXPECT_TRUE(told.empty()) << told.front();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !refresher.refreshing(); }, 60000));
 }
 
 TEST_F(Changes, NewRowsAreToldAndMarkedInTheViewOnly) {
@@ -436,8 +451,8 @@ TEST_F(Changes, NewRowsAreToldAndMarkedInTheViewOnly) {
     EXPECT_EQ(told, std::vector<std::string>{"Neu: Di, 15.12., 3-4, Physik"});
     EXPECT_NE(second.find("<tr data-mirvel-new><td>Di, 15.12."), std::string::npos) << second;
     EXPECT_EQ(second.find("<tr data-mirvel-new><td>Mo"), std::string::npos) << second;
-    EXPECT_EQ(refresher.plan().find("data-mirvel-new"), std::string::npos);
-    EXPECT_EQ(loadPlanCache()->document, refresher.plan());
+    EXPECT_EQ(planNow().find("data-mirvel-new"), std::string::npos);
+    EXPECT_EQ(loadPlanCache()->plan.page, planNow());
 
     const std::string third = refreshWith(kMonday + kTuesday);
     EXPECT_EQ(told.size(), 1u) << "an unchanged plan is no news";
@@ -452,36 +467,47 @@ TEST_F(Changes, AFailedFetchIsNoChange) {
     EXPECT_TRUE(told.empty());
 }
 
+// The first refresh compares with the kept plan, also one an older build
+// kept without its rows.
 TEST_F(Changes, TheFirstRefreshComparesWithTheKeptPlan) {
-    ASSERT_TRUE(storePlanCache({planPage(kMonday + kTuesday), kNow - 3600}));
-    PlanRefresher restarted{fetch.function()};
-    std::vector<std::string> restartedTold;
-    QObject::connect(&restarted, &PlanRefresher::planChanged,
-                     [&](const QString& text) { restartedTold.push_back(text.toStdString()); });
-    ASSERT_TRUE(restarted.showKeptPlan());
-    fetch.answer = test::answered(planPage(kMonday));
-    restarted.refreshPlan();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !restarted.refreshing(); }, 60000));
-    EXPECT_EQ(restartedTold,
-              std::vector<std::string>{"Entfällt nicht mehr: Di, 15.12., 3-4, Physik"});
+    CachedPlan withRows = test::keptPage(planPage(kMonday + kTuesday), kNow - 3600);
+    withRows.plan.rows = readPlanRows(withRows.plan.page);
+    withRows.rowsKept = true;
+    for (const CachedPlan& kept :
+         {withRows, test::keptPage(planPage(kMonday + kTuesday), kNow - 3600)}) {
+        ASSERT_TRUE(storePlanCache(kept));
+        PlanRefresher restarted{fetch.function(), *settings};
+        std::vector<std::string> restartedTold;
+        QObject::connect(&restarted, &PlanRefresher::planChanged,
+                         [&](const QString& text) { restartedTold.push_back(text.toStdString()); });
+        ASSERT_TRUE(restarted.showKeptPlan());
+        restarted.keptPlanShown();
+        fetch.answer = test::answered(planPage(kMonday));
+        restarted.refreshPlan();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !restarted.refreshing(); }, 60000));
+        EXPECT_EQ(restartedTold,
+                  std::vector<std::string>{"Entfällt nicht mehr: Di, 15.12., 3-4, Physik"})
+            << kept.rowsKept;
+    }
 }
 
 TEST_F(Refresher, UnwritableAutoSaveFailsEachTimeAfterThePlanIsShown) {
     const auto path = dir / "missing" / "plan.html";
-    refresher.setAutoSavePath(path.string());
+    autoSaveTo(path);
     refreshWhole();
     refreshWhole();
-    const std::string failure = "failed: Datei \"" + path.string() +
+    const std::string failure = "not saved: Datei \"" + path.string() +
                                 "\" kann nicht erstellt werden. No such file or directory";
     std::vector<std::string> once = goodRefresh(kDocument);
     once.back() = failure;
     std::vector<std::string> expected = once;
     expected.insert(expected.end(), once.begin(), once.end());
-    EXPECT_EQ(events, expected) << "no 'refreshed': the update check of that refresh is skipped";
+    EXPECT_EQ(events, expected) << "not succeeded: the update check of that refresh is skipped";
 }
 
 TEST_F(Refresher, DiagnosticsShowRequestPageAndDocumentInOrder) {
     store("[access]\npwd=g&heim\n");
+    start();
     const std::string request =
         "box: http://plan.test/cgi-bin/supp.pl?id=401046&user=s&pwd=******&find=6imi";
     struct Case {
@@ -493,7 +519,7 @@ TEST_F(Refresher, DiagnosticsShowRequestPageAndDocumentInOrder) {
           Case{{"-debug", "full"}, {request, "box: " + kPage, "box: " + kDocument}},
           Case{{"full"}, {}}, Case{{"x", "full"}, {"box: " + kPage, "box: " + kDocument}},
           Case{{"-DEBUG", "Full"}, {}}, Case{{}, {}}}) {
-        refresher.setDiagnostics(diagnosticsOf(c.arguments));
+        refresher->setDiagnostics(diagnosticsOf(c.arguments));
         events.clear();
         refreshWhole();
         std::vector<std::string> expected = c.boxes;
@@ -507,17 +533,17 @@ TEST_F(Refresher, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
     fetch.answer = test::answered("<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
                                   "<!-- Supplierungen Ende -->");
     refreshWhole();
-    ASSERT_GT(refresher.plan().size(), 40u << 20);
+    ASSERT_GT(refresher->plan()->page.size(), 40u << 20);
     fetch.answer = test::answered(kPage);
     refreshWhole();
-    ASSERT_EQ(refresher.plan(), kDocument);
-    EXPECT_LT(refresher.plan().capacity(), 1u << 20);
+    ASSERT_EQ(planNow(), kDocument);
+    EXPECT_LT(refresher->plan()->page.capacity(), 1u << 20);
 }
 
 TEST_F(Refresher, TheTimerRefreshes) {
-    refresher.timer().setInterval(20);
+    refresher->schedule().timer().setInterval(20);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.calls.size() >= 2; }, 60000));
-    refresher.timer().setInterval(0);
+    refresher->schedule().timer().setInterval(0);
     EXPECT_EQ(events[0], "show: " + kDocument);
 }
 
@@ -535,34 +561,37 @@ TEST_F(Refresher, StartUpRestoresTheIntervalOrStoresTheDefault) {
                    IntervalCase{"123", 1800000, "1800000", 1},
                    IntervalCase{"1800000abc", 1800000, "1800000", 1}}) {
         store(c.stored ? std::string("[prefs]\nint=") + c.stored + "\n" : "");
-        EXPECT_EQ(refresher.restoreInterval(), c.position) << (c.stored ? c.stored : "-");
-        EXPECT_EQ(refresher.timer().interval(), c.interval) << (c.stored ? c.stored : "-");
+        start();
+        EXPECT_EQ(refresher->schedule().restore(), c.position) << (c.stored ? c.stored : "-");
+        EXPECT_EQ(refresher->schedule().timer().interval(), c.interval)
+            << (c.stored ? c.stored : "-");
         EXPECT_EQ(stored("prefs", "int"), c.after) << (c.stored ? c.stored : "-");
     }
 }
 
 TEST_F(Refresher, UnstorableDefaultIntervalThrowsWithTheDefaultInForce) {
     test::ScopedEnv elsewhere("APPDATA", (dir / "missing").string());
+    start();
     try {
-        refresher.restoreInterval();
+        refresher->schedule().restore();
         FAIL() << "no error";
     } catch (const std::exception& error) {
         EXPECT_EQ(std::string(error.what()), "In " + (dir / "missing" / "mirvel.ini").string() +
                                                  " kann nicht geschrieben werden");
     }
-    EXPECT_EQ(refresher.timer().interval(), 1800000);
+    EXPECT_EQ(refresher->schedule().timer().interval(), 1800000);
     EXPECT_TRUE(fetch.calls.empty());
 }
 
 TEST_F(Refresher, ChosenIntervalIsInForceAndStored) {
-    refresher.chooseInterval(300000);
-    EXPECT_EQ(refresher.timer().interval(), 300000);
+    refresher->schedule().choose(300000);
+    EXPECT_EQ(refresher->schedule().timer().interval(), 300000);
     EXPECT_EQ(stored("prefs", "int"), "300000");
-    refresher.chooseInterval(0);
-    EXPECT_FALSE(refresher.timer().isRunning());
+    refresher->schedule().choose(0);
+    EXPECT_FALSE(refresher->schedule().timer().isRunning());
     EXPECT_EQ(stored("prefs", "int"), "0");
-    refresher.timer().setInterval(900000);
-    refresher.storeInterval();
+    refresher->schedule().timer().setInterval(900000);
+    refresher->schedule().store();
     EXPECT_EQ(stored("prefs", "int"), "900000");
 }
 
@@ -572,7 +601,7 @@ TEST_F(Refresher, FetchesWithItsLimits) {
     refreshWhole();
     EXPECT_EQ(fetch.calls[0].limits.stallSeconds, 30);
     EXPECT_EQ(fetch.calls[0].limits.totalSeconds, 60);
-    refresher.setFetchLimits({1, 1, 2, 1024});
+    refresher->setFetchLimits({1, 1, 2, 1024});
     refreshWhole();
     EXPECT_EQ(fetch.calls[1].limits.stallSeconds, 1);
     EXPECT_EQ(fetch.calls[1].limits.bodyBytes, 1024u);
@@ -590,14 +619,15 @@ TEST_F(Refresher, SilentServiceIsGivenUpAndTheNextRefreshWorks) {
     PlanRefresher real(
         [&](const std::string& u, const FetchLimits& limits, const FetchScope& scope) {
             return fetchPage(url + u.substr(std::string("http://plan.test").size()), limits, scope);
-        });
+        },
+        *settings);
     std::vector<std::string> reasons;
-    QObject::connect(&real, &PlanRefresher::fetchFailed,
+    QObject::connect(&real, &PlanRefresher::refreshFailed,
                      [&](const QString& reason) { reasons.push_back(reason.toStdString()); });
     real.setFetchLimits({5, 1, 60, 64u << 20});
     real.refreshPlan();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !real.refreshing(); }, 60000));
-    EXPECT_EQ(real.plan(), "");
+    EXPECT_EQ(real.plan(), nullptr);
     EXPECT_EQ(reasons, std::vector<std::string>{"Server antwortet nicht (Zeitüberschreitung)"});
 
     test::LoopbackServer working;
@@ -608,7 +638,7 @@ TEST_F(Refresher, SilentServiceIsGivenUpAndTheNextRefreshWorks) {
     url = working.url();
     real.refreshPlan();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !real.refreshing(); }, 60000));
-    EXPECT_EQ(real.plan(), kDocument);
+    EXPECT_EQ(real.pageToSave(), kDocument);
 }
 
 // A plan service that answers only when the test opens it; each answer is a
@@ -649,7 +679,7 @@ struct HeldService {
 // fetched.
 TEST_F(Refresher, ThePlanIsFetchedWhileTheWindowGoesOn) {
     HeldService service;
-    PlanRefresher held{service.function()};
+    PlanRefresher held{service.function(), *settings};
     std::vector<std::string> shown;
     QObject::connect(&held, &PlanRefresher::planDocumentReady,
                      [&](const std::string& document) { shown.push_back(document); });
@@ -659,7 +689,7 @@ TEST_F(Refresher, ThePlanIsFetchedWhileTheWindowGoesOn) {
     QTimer::singleShot(0, &held, [&] { served = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return served && service.asked() == 1; }, 60000));
     held.refreshPlan();
-    store("[access]\nclass=7b\n");
+    save([](Settings& s) { s.access.schoolClass = "7b"; });
     held.refreshPlan();
     held.refreshPlan();
     EXPECT_TRUE(shown.empty());
@@ -675,7 +705,7 @@ TEST_F(Refresher, ThePlanIsFetchedWhileTheWindowGoesOn) {
 // Ending the program while the service keeps it waiting calls the fetch off.
 TEST_F(Refresher, EndingDuringAFetchCallsItOff) {
     HeldService service;
-    auto held = std::make_unique<PlanRefresher>(service.function());
+    auto held = std::make_unique<PlanRefresher>(service.function(), *settings);
     held->refreshPlan();
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.asked() == 1; }, 60000));
     held.reset();

@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 namespace mirvel {
@@ -12,11 +13,17 @@ namespace {
 class Checker : public testing::Test, protected test::FeatureEnvironment {
 protected:
     test::FakeFetch fetch;
-    UpdateChecker checker{fetch.function()};
+    std::unique_ptr<SettingsStore> settings = std::make_unique<SettingsStore>();
+    std::unique_ptr<UpdateChecker> checker;
     int found = 0;
-    void SetUp() override {
-        QObject::connect(&checker, &UpdateChecker::newerReleaseFound, [this] { ++found; });
+    // A checker as a start makes it, on the settings stored now.
+    void start() {
+        checker.reset();
+        settings = std::make_unique<SettingsStore>();
+        checker = std::make_unique<UpdateChecker>(fetch.function(), *settings);
+        QObject::connect(checker.get(), &UpdateChecker::newerReleaseFound, [this] { ++found; });
     }
+    void SetUp() override { start(); }
     // One check to its end: the answer comes through the event loop.
     static void checkWhole(UpdateChecker& checker) {
         checker.check();
@@ -39,15 +46,16 @@ TEST_F(Checker, FollowsTheVersionBodyAndTheSwitch) {
           Case{"Status:500", nullptr, false}}) {
         fetch.answer = test::answered(c.body);
         store(c.update ? std::string("[prefs]\nUpdate=") + c.update + "\n" : "");
+        start();
         found = 0;
-        checkWhole(checker);
+        checkWhole(*checker);
         EXPECT_EQ(found, c.found ? 1 : 0)
             << "[" << c.body << "] Update=" << (c.update ? c.update : "-");
     }
 }
 
 TEST_F(Checker, AsksTheVersionFileWithItsShortLimit) {
-    checkWhole(checker);
+    checkWhole(*checker);
     ASSERT_EQ(fetch.calls.size(), 1u);
     EXPECT_EQ(fetch.calls[0].url, "http://plan.test/version.txt");
     EXPECT_EQ(fetch.calls[0].limits.totalSeconds, kVersionFileLimits.totalSeconds);
@@ -57,12 +65,13 @@ TEST_F(Checker, WhateverFailsIsSilent) {
     UpdateChecker throwing(
         [](const std::string&, const FetchLimits&, const FetchScope&) -> FetchResult {
             throw std::runtime_error("no network");
-        });
+        },
+        *settings);
     EXPECT_NO_THROW(checkWhole(throwing));
     fetch.answer = test::answered("9");
-    QObject::connect(&checker, &UpdateChecker::newerReleaseFound,
+    QObject::connect(checker.get(), &UpdateChecker::newerReleaseFound,
                      [] { throw std::runtime_error("the notice failed"); });
-    EXPECT_NO_THROW(checkWhole(checker));
+    EXPECT_NO_THROW(checkWhole(*checker));
 }
 
 } // namespace

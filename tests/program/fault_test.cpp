@@ -118,14 +118,14 @@ class Fault : public WindowTest, public testing::WithParamInterface<FaultCase> {
 TEST_P(Fault, FailureKeepsThePlanAndSaysSoAndTheNextRefreshWorks) {
     Program program(*Application::instance());
     settle(program);
-    ASSERT_EQ(program.refresher().plan(), kDocument);
+    ASSERT_EQ(program.refresher().pageToSave(), kDocument);
 
     FaultyService faulty;
     GetParam().start(faulty, page);
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", faulty.url);
     refreshWhole(program);
     // A failure keeps the last good plan on the screen and says so above it.
-    EXPECT_EQ(program.refresher().plan(), kDocument);
+    EXPECT_EQ(program.refresher().pageToSave(), kDocument);
     std::string shown;
     joinLinesCrLf(kDocument, shown);
     EXPECT_EQ(program.planWindow().planView().memoryDocument().toStdString(), shown);
@@ -139,7 +139,7 @@ TEST_P(Fault, FailureKeepsThePlanAndSaysSoAndTheNextRefreshWorks) {
 
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
     refreshWhole(program);
-    EXPECT_EQ(program.refresher().plan(), kDocument);
+    EXPECT_EQ(program.refresher().pageToSave(), kDocument);
     EXPECT_EQ(test::statusLineOf(program.planWindow()), "");
 }
 
@@ -154,11 +154,11 @@ TEST_F(Fault, BigPlanGivesItsMemoryBackAfterTheNextRefresh) {
     page = "<!-- Supplierungen Begin -->" + std::string(40u << 20, 'x') +
            "<!-- Supplierungen Ende -->";
     refreshWhole(program.refresher());
-    ASSERT_GT(program.refresher().plan().size(), 40u << 20);
+    ASSERT_GT(program.refresher().plan()->page.size(), 40u << 20);
     page = small;
     refreshWhole(program.refresher());
-    ASSERT_EQ(program.refresher().plan(), kDocument);
-    EXPECT_LT(program.refresher().plan().capacity(), 1u << 20);
+    ASSERT_EQ(program.refresher().pageToSave(), kDocument);
+    EXPECT_LT(program.refresher().plan()->page.capacity(), 1u << 20);
     EXPECT_LT(program.planWindow().planView().memoryDocument().capacity(), 1 << 20);
 }
 

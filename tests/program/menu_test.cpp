@@ -77,12 +77,12 @@ TEST_F(Menu, IntervalCommandMovesTheMarkSetsTheTimerAndStoresIt) {
     window.items().interval[3]->trigger();
     EXPECT_TRUE(window.items().interval[3]->isChecked());
     EXPECT_FALSE(window.items().interval[1]->isChecked());
-    EXPECT_EQ(program.refresher().timer().interval(), 300000);
+    EXPECT_EQ(program.refresher().schedule().timer().interval(), 300000);
     EXPECT_EQ(stored("prefs", "int"), "300000");
 
     window.items().interval[5]->trigger();
-    EXPECT_EQ(program.refresher().timer().interval(), 0);
-    EXPECT_FALSE(program.refresher().timer().isRunning());
+    EXPECT_EQ(program.refresher().schedule().timer().interval(), 0);
+    EXPECT_FALSE(program.refresher().schedule().timer().isRunning());
     EXPECT_EQ(stored("prefs", "int"), "0");
     window.items().refresh->trigger();
     settle(program);
@@ -97,7 +97,7 @@ TEST_F(Menu, ChoosingTheMarkedIntervalClearsTheMarkAndKeepsThePeriod) {
     ASSERT_TRUE(window.items().interval[4]->isChecked());
     window.items().interval[4]->trigger();
     EXPECT_EQ(window.items().intervalGroup->checkedAction(), nullptr);
-    EXPECT_EQ(program.refresher().timer().interval(), 60000);
+    EXPECT_EQ(program.refresher().schedule().timer().interval(), 60000);
     EXPECT_EQ(stored("prefs", "int"), "60000");
 }
 
@@ -114,7 +114,7 @@ TEST_F(Menu, SaveAsWritesThePlanDocumentAndOffersTheLastName) {
     EXPECT_EQ(dialogs[0].kind, FileDialog::Kind::Save);
     EXPECT_EQ(dialogs[0].fileName, "");
     EXPECT_EQ(dialogs[0].initialPath, QDir::homePath()) << "not the program's system folder";
-    EXPECT_EQ(readFileBytes(dir / "plan.html"), program.refresher().plan())
+    EXPECT_EQ(readFileBytes(dir / "plan.html"), program.refresher().pageToSave())
         << "suffix added, file replaced";
 
     fileAnswer.reset();
@@ -222,7 +222,8 @@ TEST_F(Menu, ProgramEndStoresTheIntervalInForce) {
     Program program(*Application::instance());
     settle(program);
     PlanWindow& window = program.planWindow();
-    program.refresher().timer().setInterval(900000); // not through a command, so not stored
+    program.refresher().schedule().timer().setInterval(
+        900000); // not through a command, so not stored
     window.items().quit->trigger();
     EXPECT_EQ(stored("prefs", "int"), "900000");
     EXPECT_TRUE(Application::instance()->isTerminated());
@@ -235,7 +236,7 @@ TEST_F(Menu, SessionEndWritesNothing) {
     settle(program);
     PlanWindow& window = program.planWindow();
     window.show();
-    program.refresher().timer().setInterval(900000);
+    program.refresher().schedule().timer().setInterval(900000);
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(Application::instance(), &quit);
     EXPECT_TRUE(Application::instance()->isTerminated());

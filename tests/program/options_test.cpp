@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTest>
+#include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
 
 namespace mirvel {
@@ -42,7 +43,6 @@ protected:
 TEST_F(Options, ShowsTheDefaultsOfAnEmptyConfiguration) {
     OptionsDialog& dialog = open();
     EXPECT_EQ(dialog.windowTitle(), "Optionen");
-    EXPECT_EQ(dialog.size(), QSize(249, 230));
     EXPECT_EQ(dialog.schoolEdit->text(), "401046");
     EXPECT_EQ(dialog.userEdit->text(), "s");
     EXPECT_EQ(dialog.passwordEdit->text(), "z");
@@ -103,7 +103,7 @@ TEST_F(Options, SavesEverythingAndRefreshesWithTheNewValues) {
     EXPECT_EQ(stored("prefs", "mytheme"), "");
     EXPECT_EQ(stored("prefs", "F5"), "2");
     EXPECT_EQ(program->notices().mode(), NotifyMode::Alert);
-    EXPECT_EQ(program->refresher().autoSavePath(), (dir / "auto.html").string());
+    EXPECT_EQ(program->refresher().keeper().autoSavePath(), (dir / "auto.html").string());
     ASSERT_EQ(requests.size(), before + 1);
     EXPECT_EQ(lastRequest("id"), "42");
     EXPECT_EQ(lastRequest("pwd"), "g&heim 1");
@@ -342,16 +342,53 @@ TEST_F(Options, OptionenBringsBackAMinimisedDialogAsItWas) {
     EXPECT_EQ(dialog.classEdit->text(), "getippt");
 }
 
-TEST_F(Options, KeepsItsDesignedFontAtALargerDesktopFont) {
+// At the font it was drawn for (an 8-point sans), the dialog looks as
+// designed: its fields in their places, within a few pixels.
+TEST_F(Options, AtTheDesignedFontItKeepsItsLook) {
+    const QFont desktop = QApplication::font();
+    QFont designed(QStringLiteral("Sans Serif"), 8);
+    designed.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(designed);
+    OptionsDialog& dialog = open();
+    QApplication::setFont(desktop);
+    auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 8; };
+    EXPECT_LE(std::abs(dialog.width() - 249), 6) << dialog.width();
+    EXPECT_LE(std::abs(dialog.height() - 230), 12) << dialog.height();
+    for (const auto& [field, place] : {std::pair<QWidget*, QPoint>{dialog.schoolEdit, {8, 24}},
+                                       {dialog.classEdit, {8, 168}},
+                                       {dialog.themeList, {128, 24}},
+                                       {dialog.serverEdit, {128, 168}},
+                                       {dialog.saveButton, {8, 200}}})
+        EXPECT_TRUE(near(field->pos(), place))
+            << field->accessibleName().toStdString() << " at " << field->x() << "," << field->y();
+    EXPECT_EQ(dialog.schoolEdit->width(), 113);
+}
+
+// A large desktop font cuts no label, field or button: each gets at least
+// the room it asks for. (A text field scrolls what is typed; its width is
+// the design's, grown with the font.)
+TEST_F(Options, AtALargeDesktopFontNothingIsCut) {
     const QFont desktop = QApplication::font();
     QFont large = desktop;
-    large.setPointSize(11);
+    large.setPointSize(16);
     QApplication::setFont(large);
     OptionsDialog& dialog = open();
     QApplication::setFont(desktop);
-    EXPECT_EQ(dialog.font().pointSize(), 8);
-    EXPECT_EQ(dialog.font().styleHint(), QFont::SansSerif);
-    EXPECT_EQ(dialog.classEdit->font().pointSize(), 8);
+    EXPECT_EQ(dialog.font().pointSize(), 16);
+    const QRect inside = dialog.rect();
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->isHidden() || w->parentWidget() != &dialog)
+            continue;
+        const std::string name =
+            w->metaObject()->className() + std::string(" ") + w->accessibleName().toStdString();
+        EXPECT_TRUE(inside.contains(w->geometry())) << name;
+        EXPECT_GE(w->height(), w->sizeHint().height()) << name;
+        if (!qobject_cast<QLineEdit*>(w)) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+        }
+    }
+    for (QToolButton* button : {dialog.lookupButton, dialog.autoSaveButton})
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
 }
 
 TEST_F(Options, AltDownInAFieldPressesItsButton) {

@@ -5,6 +5,7 @@
 #include "program/program.h"
 #include "qtcore/timer.h"
 #include "service/plan_text.h"
+#include "support/plans.h"
 #include "tray_icon.h"
 
 #include <QAction>
@@ -27,7 +28,7 @@ TEST_F(Refresh, FirstStartStoresTheIntervalAndShowsThePlan) {
     settle(program);
     EXPECT_EQ(stored("prefs", "int"), "1800000");
     EXPECT_EQ(stored("prefs", "opens"), "0");
-    EXPECT_EQ(program.refresher().timer().interval(), 1800000);
+    EXPECT_EQ(program.refresher().schedule().timer().interval(), 1800000);
     EXPECT_TRUE(program.planWindow().items().interval[1]->isChecked());
 
     ASSERT_EQ(requests.size(), 1u);
@@ -36,7 +37,7 @@ TEST_F(Refresh, FirstStartStoresTheIntervalAndShowsThePlan) {
     EXPECT_EQ(lastRequest("pwd"), "z");
     EXPECT_EQ(lastRequest("find"), "6imi");
 
-    EXPECT_EQ(program.refresher().plan(), kDocument);
+    EXPECT_EQ(program.refresher().pageToSave(), kDocument);
     EXPECT_EQ(
         program.planWindow().planView().memoryDocument().toStdString(),
         "<html><body><!-- Supplierungen Begin -->\r\n<p>Mathematik</p>\r\n</body></html>\r\n");
@@ -58,7 +59,7 @@ TEST_F(Refresh, UnwritableAutoSaveShowsTheErrorEachTimeAndStillShowsThePlan) {
     store("[save]\nauto=" + path.string() + "\n");
     Program program(*Application::instance());
     settle(program);
-    program.refresher().timer().fired();
+    program.refresher().schedule().timer().fired();
     settle(program);
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& box : boxes) {
@@ -68,7 +69,7 @@ TEST_F(Refresh, UnwritableAutoSaveShowsTheErrorEachTimeAndStillShowsThePlan) {
                                 "Datei \"" + path.string() +
                                 "\" kann nicht erstellt werden. No such file or directory."));
     }
-    EXPECT_EQ(program.refresher().plan(), kDocument);
+    EXPECT_EQ(program.refresher().pageToSave(), kDocument);
     EXPECT_FALSE(program.planWindow().planView().memoryDocument().isEmpty());
 }
 
@@ -148,7 +149,7 @@ TEST_F(Refresh, DeadServiceKeepsThePlanSaysSoOnceAndRecovers) {
 }
 
 TEST_F(Refresh, StartWithoutServiceShowsTheKeptPlanWithItsAge) {
-    ASSERT_TRUE(storePlanCache({kDocument, std::time(nullptr) - 24 * 3600}));
+    ASSERT_TRUE(storePlanCache(test::keptPage(kDocument, std::time(nullptr) - 24 * 3600)));
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
     Program program(*Application::instance());
     PlanWindow& window = program.planWindow();
@@ -163,7 +164,7 @@ TEST_F(Refresh, StartWithoutServiceShowsTheKeptPlanWithItsAge) {
     std::string shown;
     joinLinesCrLf(kDocument, shown);
     EXPECT_EQ(window.planView().memoryDocument().toStdString(), shown);
-    EXPECT_EQ(program.refresher().plan(), kDocument);
+    EXPECT_EQ(program.refresher().pageToSave(), kDocument);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -195,7 +196,7 @@ TEST_F(Refresh, StartUpRestoresTheIntervalAndItsMark) {
     store("[prefs]\nint=60000\nopens=5\n");
     Program program(*Application::instance());
     settle(program);
-    EXPECT_EQ(program.refresher().timer().interval(), 60000);
+    EXPECT_EQ(program.refresher().schedule().timer().interval(), 60000);
     EXPECT_TRUE(program.planWindow().items().interval[4]->isChecked());
     EXPECT_EQ(stored("prefs", "opens"), "5");
 }
@@ -214,7 +215,7 @@ TEST_F(Refresh, UnwritableConfigurationStopsStartUpAfterTheIntervalStep) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(), "In " + (dir / "missing" / "mirvel.ini").string() +
                                                " kann nicht geschrieben werden.");
-    EXPECT_EQ(program.refresher().timer().interval(), 1800000);
+    EXPECT_EQ(program.refresher().schedule().timer().interval(), 1800000);
     EXPECT_EQ(program.planWindow().x(), 484);
     EXPECT_TRUE(requests.empty()) << "no first refresh";
 }

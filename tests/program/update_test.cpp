@@ -93,7 +93,7 @@ TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
         Program program(*Application::instance());
         settle(program);
         EXPECT_FALSE(noticeShowing(program));
-        EXPECT_NE(program.refresher().plan().find("Mathematik"), std::string::npos);
+        EXPECT_NE(program.refresher().pageToSave().find("Mathematik"), std::string::npos);
         EXPECT_TRUE(boxes.empty());
     }
     test::ScopedEnv unreachable("MIRVEL_VERSION_URL", "http://127.0.0.1:1/version.txt");
@@ -101,7 +101,7 @@ TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {
     Program program(*Application::instance());
     settle(program);
     EXPECT_FALSE(noticeShowing(program));
-    EXPECT_NE(program.refresher().plan().find("Mathematik"), std::string::npos);
+    EXPECT_NE(program.refresher().pageToSave().find("Mathematik"), std::string::npos);
 }
 
 TEST_F(Update, RefreshErrorSkipsTheCheckOfThatTick) {

@@ -1,6 +1,8 @@
 #include "config/config_file.h"
 #include "config/password.h"
+#include "config/settings.h"
 #include "files/ini_file.h"
+#include "service/plan_request.h"
 #include "support/temp_dir.h"
 
 #include <fstream>
@@ -26,6 +28,12 @@ protected:
     }
 };
 
+// What the plan service is asked with: the stored values, its own where
+// they are empty.
+AccessValues asked() {
+    return serviceAccess(SettingsStore().settings().access);
+}
+
 TEST_F(Config, PathFollowsAppDataThenTheUserConfigFolder) {
     EXPECT_EQ(configFilePath(), dir / "mirvel.ini");
     {
@@ -40,10 +48,10 @@ TEST_F(Config, PathFollowsAppDataThenTheUserConfigFolder) {
 
 TEST_F(Config, WithoutAFileEveryReaderGetsItsDefault) {
     ConfigFile config;
-    EXPECT_EQ(config.readTextOrFallback(Key::School), "401046");
-    EXPECT_EQ(config.readTextOrFallback(Key::User), "s");
-    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
-    EXPECT_EQ(config.readTextOrFallback(Key::Class), "6imi");
+    EXPECT_EQ(asked().school, "401046");
+    EXPECT_EQ(asked().user, "s");
+    EXPECT_EQ(asked().password, "q");
+    EXPECT_EQ(asked().schoolClass, "6imi");
     EXPECT_EQ(config.readInt(Key::School), -1);
     EXPECT_EQ(config.readInt(Key::RefreshInterval), -1);
     EXPECT_EQ(config.readInt(Key::Opens), -1);
@@ -58,10 +66,10 @@ TEST_F(Config, StoredValuesAreReadAsTextOrAsIntegers) {
     store("[access]\nschool=0x10\nuser=\nclass=7b\n[prefs]\nint =  60000  \nopens=1800000abc\n"
           "F5=257\n[save]\nauto=/home/anna/plan.html\n");
     ConfigFile config;
-    EXPECT_EQ(config.readTextOrFallback(Key::School), "0x10");
+    EXPECT_EQ(asked().school, "0x10");
     EXPECT_EQ(config.readInt(Key::School), 16);
-    EXPECT_EQ(config.readTextOrFallback(Key::User), "s");
-    EXPECT_EQ(config.readTextOrFallback(Key::Class), "7b");
+    EXPECT_EQ(asked().user, "s");
+    EXPECT_EQ(asked().schoolClass, "7b");
     EXPECT_EQ(config.readInt(Key::RefreshInterval), 60000);
     EXPECT_EQ(config.readInt(Key::Opens), -1);
     EXPECT_EQ(config.readInt(Key::NotifyMode), 257);
@@ -79,7 +87,7 @@ TEST_F(Config, PasswordIsStoredSealedAndReadBack) {
 
 TEST_F(Config, PlainPasswordFromAnOlderFileIsUsedAsItIs) {
     store("[access]\npwd=alt\n");
-    EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Password), "alt");
+    EXPECT_EQ(asked().password, "alt");
 }
 
 TEST_F(Config, PasswordThatDoesNotOpenReadsAsEmptySoTheDefaultApplies) {
@@ -98,12 +106,12 @@ TEST_F(Config, PasswordThatDoesNotOpenReadsAsEmptySoTheDefaultApplies) {
           Case{"too_short", std::string(kProtectedMarker) + "AAAA"},
           Case{"marker_alone", std::string(kProtectedMarker)}}) {
         store("[access]\npwd=" + c.stored + "\n");
-        EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Password), "q") << c.name;
+        EXPECT_EQ(asked().password, "q") << c.name;
     }
 
     store("[access]\npwd=" + sealed + "\n");
     std::filesystem::remove(passwordKeyPath());
-    EXPECT_EQ(ConfigFile().readTextOrFallback(Key::Password), "q") << "key file gone";
+    EXPECT_EQ(asked().password, "q") << "key file gone";
 
     // The next save seals with a fresh key.
     config.writeText(Key::Password, "neu");
@@ -127,7 +135,7 @@ TEST_F(Config, KeyFileOpenToOthersIsClosedAndOneOfAnotherUserIsNotUsed) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving the key file away needs root";
     ASSERT_EQ(::chown(passwordKeyPath().c_str(), 65534, 65534), 0);
-    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
+    EXPECT_EQ(asked().password, "q");
 }
 
 TEST_F(Config, KeyFileThatIsNoFileOfAKeysSizeReadsAsMissing) {
@@ -135,7 +143,7 @@ TEST_F(Config, KeyFileThatIsNoFileOfAKeysSizeReadsAsMissing) {
     config.writeText(Key::Password, "geheim");
     std::filesystem::remove(passwordKeyPath());
     std::filesystem::create_symlink("/dev/zero", passwordKeyPath());
-    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
+    EXPECT_EQ(asked().password, "q");
 }
 
 TEST_F(Config, EmptyPasswordStaysEmpty) {
@@ -177,7 +185,7 @@ TEST_F(Config, KeyFileLostReplacedOrUnreadableLeavesTheDefaultUntilTheNextSave) 
                           Case{"cut_short", replaceWith("kurz")}}) {
         config.writeText(Key::Password, "geheim");
         c.damage();
-        EXPECT_EQ(config.readTextOrFallback(Key::Password), "q") << c.name;
+        EXPECT_EQ(asked().password, "q") << c.name;
         config.writeText(Key::Password, "neu");
         EXPECT_EQ(config.readText(Key::Password), "neu") << c.name;
     }
@@ -188,7 +196,7 @@ TEST_F(Config, KeyFileLostReplacedOrUnreadableLeavesTheDefaultUntilTheNextSave) 
     ::chmod(key.c_str(), 0);
     EXPECT_TRUE(test::asUnprivilegedUser(dir.path(), [&] {
         ConfigFile mine;
-        if (mine.readTextOrFallback(Key::Password) != "q")
+        if (asked().password != "q")
             return false;
         mine.writeText(Key::Password, "neu");
         return mine.readText(Key::Password) == "neu";
@@ -200,7 +208,7 @@ TEST_F(Config, FolderInPlaceOfTheKeyFileGivesTheDefaultAndASaveErrorNamingIt) {
     config.writeText(Key::Password, "geheim");
     std::filesystem::remove(passwordKeyPath());
     std::filesystem::create_directory(passwordKeyPath());
-    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
+    EXPECT_EQ(asked().password, "q");
     try {
         config.writeText(Key::Password, "neu");
         FAIL() << "no error";
@@ -208,7 +216,7 @@ TEST_F(Config, FolderInPlaceOfTheKeyFileGivesTheDefaultAndASaveErrorNamingIt) {
         EXPECT_EQ(std::string(e.what()),
                   "In " + passwordKeyPath().string() + " kann nicht geschrieben werden");
     }
-    EXPECT_EQ(config.readTextOrFallback(Key::Password), "q");
+    EXPECT_EQ(asked().password, "q");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "files/own_files.h"
 #include "files/user_folders.h"
 #include "plan/plan_cache.h"
+#include "support/plans.h"
 #include "support/temp_dir.h"
 
 #include <fstream>
@@ -72,7 +73,7 @@ TEST_F(SharedFolders, AFolderAnotherUserMadeIsNeitherWrittenNorRead) {
         }
         return true;
     }));
-    EXPECT_FALSE(storePlanCache({"evil\nssh-rsa AAAA theirs\n", 0}));
+    EXPECT_FALSE(storePlanCache(test::keptPage("evil\nssh-rsa AAAA theirs\n", 0)));
     EXPECT_FALSE(loadPlanCache());
     EXPECT_THROW(protectPassword("geheim"), std::runtime_error);
     expectVictimUntouched();
@@ -85,7 +86,7 @@ TEST_F(SharedFolders, AFolderLinkedElsewhereIsRefused) {
         fs::create_symlink(elsewhere, planCachePath().parent_path());
         return true;
     }));
-    EXPECT_FALSE(storePlanCache({"<p>Plan</p>", 0}));
+    EXPECT_FALSE(storePlanCache(test::keptPage("<p>Plan</p>", 0)));
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
@@ -98,9 +99,9 @@ TEST_F(SharedFolders, ALinkInTheUsersOwnFolderIsReplacedNeverFollowed) {
     EXPECT_FALSE(loadPlanCache()) << "a link is no kept plan";
     EXPECT_FALSE(fs::exists(fs::symlink_status(planCachePath()))) << "and it is removed";
     fs::create_symlink(victim, planCachePath());
-    ASSERT_TRUE(storePlanCache({"<p>Plan</p>", 5}));
+    ASSERT_TRUE(storePlanCache(test::keptPage("<p>Plan</p>", 5)));
     EXPECT_FALSE(fs::is_symlink(planCachePath()));
-    EXPECT_EQ(loadPlanCache()->document, "<p>Plan</p>");
+    EXPECT_EQ(loadPlanCache()->plan.page, "<p>Plan</p>");
 
     const std::string sealed = protectPassword("geheim");
     EXPECT_FALSE(fs::is_symlink(passwordKeyPath()));

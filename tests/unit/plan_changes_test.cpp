@@ -1,7 +1,8 @@
 #include "plan/plan_changes.h"
+#include "plan/row_marks.h"
 #include "reading/plan_rows.h"
 #include "service/plan_text.h"
-#include "support/plan_cells.h"
+#include "support/plans.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ const NoticeCase kNoticeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, ChangeNotice, testing::ValuesIn(kNoticeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MarkRowsForView, MarksTheRowsAndStylesThemAfterTheBeginMarker) {
+TEST(MarkRowsForView, MarksTheRowsAndStylesThemAtTheStartOfTheBody) {
     std::string document = "x" + std::string(kBeginMarker) +
                            "<table><tr style=\"a\"><td>1</td></tr><tr><td>2</td></tr></table>" +
                            std::string(kEndMarker);
@@ -128,7 +129,7 @@ TEST(MarkRowsForView, MarksTheRowsAndStylesThemAfterTheBeginMarker) {
     EXPECT_NE(marked.find("<tr style=\"a\"><td>1"), std::string::npos) << marked;
     EXPECT_NE(marked.find("<tr data-mirvel-new><td>2"), std::string::npos) << marked;
     const std::size_t style = marked.find("<style>");
-    EXPECT_EQ(style, marked.find(kBeginMarker) + kBeginMarker.size());
+    EXPECT_EQ(style, std::string("<html><body>").size());
     const PlanRows again = readPlanRows(marked);
     ASSERT_EQ(again.rows.size(), 2u) << "the style adds no row";
 }

@@ -1,5 +1,5 @@
 #include "plan/plan_export.h"
-#include "support/plan_cells.h"
+#include "support/plans.h"
 
 #include <gtest/gtest.h>
 

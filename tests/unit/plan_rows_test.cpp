@@ -2,7 +2,7 @@
 #include "reading/contained_rows.h"
 #include "reading/plan_rows.h"
 #include "service/plan_text.h"
-#include "support/plan_cells.h"
+#include "support/plans.h"
 
 #include <cctype>
 #include <fstream>
@@ -266,21 +266,24 @@ TEST(ContainedPlanRows, NoneWhenTheParserIsHeldUp) {
         << "the parse was ended, not waited for";
 }
 
+// Read in the child, compared in the program: as the refresh does it.
 TEST(ContainedPlanRows, ComparedAsInTheProgram) {
     const std::string before = "<table><tr><td>Mo</td><td>1</td><td>M</td></tr>"
                                "<tr><td>Di</td><td>2</td><td>E</td></tr></table>";
     const std::string after = "<table><tr><td>Mo</td><td>1</td><td>D</td></tr>"
                               "<tr><td>Mi</td><td>3</td><td>G</td></tr></table>";
-    const auto changes = comparePlansContained(before, after);
-    ASSERT_TRUE(changes);
-    ASSERT_EQ(changes->changed.size(), 1u);
-    EXPECT_EQ(cellTexts(changes->changed[0].cells), (std::vector<std::string>{"Mo", "1", "D"}));
-    EXPECT_EQ(changes->changed[0].tagEnd, readPlanRows(after).rows[0].tagEnd);
-    ASSERT_EQ(changes->replaced.size(), 1u);
-    ASSERT_EQ(changes->added.size(), 1u);
-    ASSERT_EQ(changes->gone.size(), 1u);
-    EXPECT_EQ(changes->gone[0].cells[0].text, "Di");
-    EXPECT_FALSE(comparePlansContained(before, nested(300000), std::chrono::milliseconds(500)));
+    const auto oldRows = readPlanRowsContained(before);
+    const auto newRows = readPlanRowsContained(after);
+    ASSERT_TRUE(oldRows && newRows);
+    const PlanChanges changes = comparePlans(*oldRows, *newRows);
+    ASSERT_EQ(changes.changed.size(), 1u);
+    EXPECT_EQ(cellTexts(changes.changed[0].cells), (std::vector<std::string>{"Mo", "1", "D"}));
+    EXPECT_EQ(changes.changed[0].tagEnd, readPlanRows(after).rows[0].tagEnd);
+    EXPECT_EQ(changes.marked, (std::vector<std::size_t>{0, 1}));
+    ASSERT_EQ(changes.replaced.size(), 1u);
+    ASSERT_EQ(changes.added.size(), 1u);
+    ASSERT_EQ(changes.gone.size(), 1u);
+    EXPECT_EQ(changes.gone[0].cells[0].text, "Di");
 }
 
 TEST(ContainedPlanRows, NoneFromADocumentOverTheLimit) {

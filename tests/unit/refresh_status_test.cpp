@@ -1,5 +1,6 @@
 #include "plan/plan_cache.h"
 #include "plan/refresh_status.h"
+#include "support/plans.h"
 #include "support/temp_dir.h"
 
 #include <cstdlib>
@@ -106,21 +107,43 @@ TEST(FetchErrorPage, SaysWhatFailedAndWhatToCheckWithTheReasonAsText) {
 }
 
 TEST(PlanCache, ReadsBackWhatWasWrittenAndNothingElse) {
-    const CachedPlan plan{std::string("<p>Plan\0mit Null</p>", 20), kNow,
-                          "/cgi-bin/supp.pl?id=1&user=anna&pwd=&find=4b"};
+    CachedPlan plan = test::keptPage(std::string("<p>Plan\0mit Null</p>", 20), kNow,
+                                     "/cgi-bin/supp.pl?id=1&user=anna&pwd=&find=4b");
+    plan.rowsKept = true;
+    plan.plan.rows.columns = {"Klasse", "Bemerkung"};
+    plan.plan.rows.rows.push_back(test::rowOf({"4b", "Formel a~~b~~c"}));
+    plan.plan.rows.rows.back().cells[0].struck = {{0, 1}};
+    plan.plan.rows.rows.back().date = {2026, 12, 15};
+    plan.plan.rows.rows.back().startMinute = 490;
+    plan.plan.rows.messages = {PlanMessage("Abwesend: Maj", {2026, 12, 15})};
+    plan.plan.pageCharset = Charset::Western;
     const std::string bytes = encodePlanCache(plan);
     const auto back = decodePlanCache(bytes);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->document, plan.document);
+    EXPECT_EQ(back->plan.page, plan.plan.page);
     EXPECT_EQ(back->fetchedAt, kNow);
     EXPECT_EQ(back->owner, plan.owner);
-    // An older build's file says nobody's plan it is, and still reads.
+    EXPECT_TRUE(back->rowsKept);
+    EXPECT_EQ(back->plan.pageCharset, Charset::Western);
+    EXPECT_EQ(back->plan.rows.columns, plan.plan.rows.columns);
+    ASSERT_EQ(back->plan.rows.rows.size(), 1u);
+    EXPECT_EQ(back->plan.rows.rows[0].cells, plan.plan.rows.rows[0].cells);
+    EXPECT_EQ(back->plan.rows.rows[0].date, plan.plan.rows.rows[0].date);
+    EXPECT_EQ(back->plan.rows.rows[0].startMinute, 490);
+    EXPECT_EQ(back->plan.rows.messages, plan.plan.rows.messages);
+    // Older builds' files hold the page alone, with or without its owner,
+    // and still read.
     const auto older = decodePlanCache("mirvel plan cache 1\n5\n3\nabc");
     ASSERT_TRUE(older);
-    EXPECT_EQ(older->document, "abc");
+    EXPECT_EQ(older->plan.page, "abc");
     EXPECT_EQ(older->owner, "");
+    EXPECT_FALSE(older->rowsKept);
+    const auto owned = decodePlanCache("mirvel plan cache 2\n5\n/x?find=4b\n3\nabc");
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(owned->owner, "/x?find=4b");
+    EXPECT_FALSE(owned->rowsKept);
     EXPECT_FALSE(decodePlanCache("mirvel plan cache 2\n5\nmit Blank\n3\nabc"));
-    EXPECT_TRUE(decodePlanCache(encodePlanCache({"", 0})));
+    EXPECT_TRUE(decodePlanCache(encodePlanCache(CachedPlan{})));
     for (std::size_t cut = 0; cut < bytes.size(); ++cut)
         EXPECT_FALSE(decodePlanCache(bytes.substr(0, cut))) << cut;
     EXPECT_FALSE(decodePlanCache(bytes + "\n"));
@@ -131,8 +154,8 @@ TEST(PlanCache, IsWrittenForTheUserAloneInTheCacheFolder) {
     test::TempDir dir;
     test::ScopedEnv cache("XDG_CACHE_HOME", (dir / "cache").string());
     EXPECT_EQ(planCachePath(), dir / "cache" / "mirvel" / "plan.cache");
-    ASSERT_TRUE(storePlanCache({"<p>Plan</p>", kNow}));
-    EXPECT_EQ(loadPlanCache()->document, "<p>Plan</p>");
+    ASSERT_TRUE(storePlanCache(test::keptPage("<p>Plan</p>", kNow)));
+    EXPECT_EQ(loadPlanCache()->plan.page, "<p>Plan</p>");
     namespace fs = std::filesystem;
     EXPECT_EQ(fs::status(planCachePath()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);

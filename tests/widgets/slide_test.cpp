@@ -149,7 +149,7 @@ TEST_F(Slide, AusblendenSinksTheWindowBelowTheAnchorLine) {
     pointAt(screen.right() - 10, anchor);
     slide->pointerAtTray();
     run(slide->slideInTimer(), &WindowSlide::stepSlideIn);
-    slide->slideOut();
+    slide->putAway();
     EXPECT_FALSE(slide->pointerWatch().isEnabled());
     EXPECT_EQ(run(slide->slideOutTimer(), &WindowSlide::stepSlideOut), 69);
     EXPECT_EQ(slide->shownHeight(), -4);
@@ -157,7 +157,7 @@ TEST_F(Slide, AusblendenSinksTheWindowBelowTheAnchorLine) {
     EXPECT_FALSE(window.isVisible()) << "sunk, nothing of it stays over the tray";
 
     // Down: once more takes 4 more; pointing at the tray brings it up from -4.
-    slide->slideOut();
+    slide->putAway();
     slide->stepSlideOut();
     EXPECT_EQ(slide->shownHeight(), -8);
     slide->pointerAtTray();
@@ -200,13 +200,13 @@ TEST_F(Slide, TheTimersCarryTheSlideUpAndDown) {
     slide->pointerAtTray();
     ASSERT_TRUE(QTest::qWaitFor([&] { return slide->pointerWatch().isEnabled(); }, 60000));
     EXPECT_EQ(slide->shownHeight(), 610);
-    slide->slideOut();
+    slide->putAway();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !slide->slideOutTimer().isEnabled(); }, 60000));
     EXPECT_EQ(slide->shownHeight(), -4);
 }
 
 TEST_F(Slide, AusblendenBeforeTheFirstShowing) {
-    slide->slideOut();
+    slide->putAway();
     slide->stepSlideOut();
     EXPECT_EQ(slide->shownHeight(), -4);
     EXPECT_EQ(window.y(), 4);
@@ -264,7 +264,7 @@ TEST_F(Slide, AfterAusblendenThePointerOnTheWindowDoesNotStopTheSlide) {
     pointAt(screen.right() - 10, screen.bottom() - 12);
     slide->pointerAtTray();
     run(slide->slideInTimer(), &WindowSlide::stepSlideIn);
-    slide->slideOut();
+    slide->putAway();
     slide->stepSlideOut();
     pointAt(window.x() + 100, window.y() + 100);
     slide->pointerAtTray();

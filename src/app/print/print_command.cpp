@@ -6,10 +6,8 @@
 #include "plan/plan_changes.h"
 #include "plan/plan_export.h"
 #include "plan/refresh_status.h"
+#include "plan_source.h"
 #include "reading/contained_rows.h"
-#include "reading/plan_rows.h"
-#include "service/plan_request.h"
-#include "service/plan_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +48,15 @@ std::size_t terminalWidth() {
     return 0;
 }
 
+// A plan kept by an older build brings its page alone.
+void readRowsOf(CachedPlan& kept) {
+    const std::optional<PlanRows> rows = readPlanRowsContained(readablePage(kept.plan));
+    kept.plan.rowsRead = rows.has_value();
+    if (rows)
+        kept.plan.rows = std::move(*rows);
+    kept.rowsKept = true;
+}
+
 bool writeAll(std::FILE* file, const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
 }
@@ -58,16 +65,19 @@ bool writeAll(std::FILE* file, const std::string& text) {
 
 int printPlan(const PrintRequest& request, const PrintEnvironment& environment, std::string& out,
               std::string& err) {
+    const SettingsStore settings;
+    const AccessSettings& access = settings.settings().access;
+    const std::unique_ptr<PlanSource> source = planSourceFor(access);
+    const std::string owner = source->owner(access);
     // The kept plan is read only where it is printed or compared with.
-    const AccessValues access = readAccessValues();
-    const std::string service = planServiceOf(access);
-    const std::string owner = planOwner(access);
     std::optional<CachedPlan> cached;
     bool damaged = false;
     if (request.offline || request.changesOnly)
         cached = loadPlanCache(&damaged);
     // A plan kept for other access values is not this one's.
     const bool another = cached && !cached->owner.empty() && cached->owner != owner;
+    if (cached && !another && !cached->rowsKept)
+        readRowsOf(*cached);
     CachedPlan plan;
     if (request.offline) {
         if (!cached || another) {
@@ -81,33 +91,33 @@ int printPlan(const PrintRequest& request, const PrintEnvironment& environment, 
         plan = std::move(*cached);
         cached.reset();
     } else {
-        FetchResult fetched =
-            environment.fetch(planRequest(service, access), FetchLimits{}, FetchScope{});
-        if (!fetched.ok()) {
-            err = "Der Plan konnte nicht abgerufen werden: " + failureReason(fetched) + ".\n";
+        SourceContext context;
+        context.fetch = environment.fetch;
+        context.now = environment.clock();
+        SourceOutcome fetched = source->fetchPlan(access, context);
+        if (!fetched.plan) {
+            err = "Der Plan konnte nicht abgerufen werden: " + fetched.failure + ".\n";
             return 1;
         }
-        toPlanDocument(fetched.text);
-        plan = {std::move(fetched.text), environment.clock(), owner};
+        plan = {std::move(*fetched.plan), environment.clock(), owner};
         storePlanCache(plan);
     }
 
-    const std::optional<PlanRows> read = readPlanRowsContained(plan.document);
-    if (!read) {
+    if (!plan.plan.rowsRead) {
         err = "Der Plan konnte nicht gelesen werden: Er ist zu groß oder zu tief "
               "verschachtelt.\n";
         return 1;
     }
-    const PlanRows& rows = *read;
+    const PlanRows& rows = plan.plan.rows;
     if (!request.changesOnly) {
         out = formatted(request.format, rows, plan.fetchedAt, environment.width,
                         "Keine Supplierungen gefunden...");
         return 0;
     }
-    // Without a cached plan (or one that cannot be read) every row is new.
+    // Without a kept plan (or one that cannot be read) every row is new.
     PlanRows before;
-    if (cached && !another)
-        before = readPlanRowsContained(cached->document).value_or(PlanRows{});
+    if (cached && !another && cached->plan.rowsRead)
+        before = cached->plan.rows;
     const PlanChanges changes = comparePlans(before, rows);
     if (request.format == PrintFormat::Ics) {
         PlanRows current{rows.columns, changes.added};

@@ -2,7 +2,6 @@
 
 #include "alert/desktop_alert.h"
 #include "autostart.h"
-#include "config/config_file.h"
 #include "config/password.h"
 #include "files/atomic_file.h"
 #include "files/file_bytes.h"
@@ -42,8 +41,8 @@ void logRefreshFailure(const QString& reason) {
 } // namespace
 
 Program::Program(Application& application, FetchFunction fetch, WindowPlacement placement)
-    : application_(application), refresher_(fetch), updateChecker_(fetch),
-      window_(trayIcon_, placement) {
+    : application_(application), refresher_(fetch, settings_), updateChecker_(fetch, settings_),
+      options_(settings_), window_(trayIcon_, placement) {
     alert_.dropDownMenu = &window_.menu();
     style_.onChange = [this] { emit styleChanged(style_); };
     refresher_.setDiagnostics(diagnosticsOf(bytesOf(application_.commandLine)));
@@ -66,18 +65,20 @@ void Program::connectParts() {
     connect(&refresher_, &PlanRefresher::planDocumentReady, this, &Program::showPlan);
     connect(&refresher_, &PlanRefresher::statusChanged, this, &Program::showStatus);
     connect(&refresher_, &PlanRefresher::toolTipChanged, &trayIcon_, &TrayIcon::setToolTip);
-    connect(&refresher_, &PlanRefresher::fetchSucceeded, &notices_,
-            &RefreshNotices::refreshSucceeded);
-    connect(&refresher_, &PlanRefresher::fetchFailed, &notices_, &RefreshNotices::refreshFailed);
+    connect(&refresher_, &PlanRefresher::planArrived, &notices_, &RefreshNotices::refreshSucceeded);
+    connect(&refresher_, &PlanRefresher::refreshFailed, &notices_, &RefreshNotices::refreshFailed);
     connect(&refresher_, &PlanRefresher::planChanged, &notices_, &RefreshNotices::planChanged);
-    connect(&refresher_, &PlanRefresher::failed, this, &showErrorMessage);
+    connect(&refresher_, &PlanRefresher::autoSaveFailed, this, &showErrorMessage);
     // A failed refresh leaves one line for the journal; no reason names an
     // access value.
-    connect(&refresher_, &PlanRefresher::fetchFailed, this, &logRefreshFailure);
-    connect(&refresher_, &PlanRefresher::failed, this, &logRefreshFailure);
-    connect(&refresher_, &PlanRefresher::refreshed, &updateChecker_, &UpdateChecker::check);
-    connect(&refresher_, &PlanRefresher::refreshed, this, &Program::firstRefreshOver);
-    connect(&refresher_, &PlanRefresher::failed, this, &Program::firstRefreshOver);
+    connect(&refresher_, &PlanRefresher::refreshFailed, this, &logRefreshFailure);
+    connect(&refresher_, &PlanRefresher::autoSaveFailed, this, &logRefreshFailure);
+    // The update check follows every refresh that got to its end.
+    connect(&refresher_, &PlanRefresher::refreshSucceeded, &updateChecker_, &UpdateChecker::check);
+    connect(&refresher_, &PlanRefresher::refreshFailed, &updateChecker_, &UpdateChecker::check);
+    connect(&refresher_, &PlanRefresher::refreshSucceeded, this, &Program::firstRefreshOver);
+    connect(&refresher_, &PlanRefresher::refreshFailed, this, &Program::firstRefreshOver);
+    connect(&refresher_, &PlanRefresher::autoSaveFailed, this, &Program::firstRefreshOver);
     connect(&updateChecker_, &UpdateChecker::newerReleaseFound, this, &Program::showUpdateNotice);
     connect(&notices_, &RefreshNotices::balloonWanted, this,
             [this](const QString& title, const QString& text, BalloonKind kind) {
@@ -88,14 +89,14 @@ void Program::connectParts() {
     // The menu's commands.
     connect(&window_, &PlanWindow::refreshRequested, &refresher_, &PlanRefresher::refreshPlan);
     connect(&window_, &PlanWindow::intervalChosen, this, [this](std::int32_t interval) {
-        guarded([&] { refresher_.chooseInterval(interval); });
+        guarded([&] { refresher_.schedule().choose(interval); });
     });
     connect(&window_, &PlanWindow::saveAsChosen, this, [this](const QString& path) {
         guarded([&] {
             // Before the first good fetch there is nothing that could be saved.
-            if (refresher_.plan().empty())
+            if (!refresher_.plan())
                 throw std::runtime_error("Es gibt noch keinen Plan zum Speichern");
-            writeFileBytes(toBytes(path), refresher_.plan());
+            writeFileBytes(toBytes(path), refresher_.pageToSave());
         });
     });
     connect(&window_, &PlanWindow::optionsRequested, this, [this] {
@@ -116,7 +117,7 @@ void Program::connectParts() {
     connect(&window_, &PlanWindow::closed, this, [this] {
         // Ending must not depend on the interval being stored: every
         // interval command has stored it already.
-        guarded([this] { refresher_.storeInterval(); });
+        guarded([this] { refresher_.schedule().store(); });
         // Ending before the kept plan showed is no sign against it.
         refresher_.keptPlanShown();
         application_.terminate();
@@ -138,7 +139,8 @@ void Program::connectParts() {
     // The options.
     connect(&options_, &OptionsDialog::themePicked, this, &Program::pickTheme);
     connect(&options_, &OptionsDialog::notificationPicked, this, &Program::tryNotification);
-    connect(&options_, &OptionsDialog::saved, this, &Program::applySettings);
+    connect(&options_, &OptionsDialog::saved, this, &Program::saveSettings);
+    settings_.onChange([this](SettingsGroup group) { followSettings(group); });
 }
 
 void Program::startUp() {
@@ -146,24 +148,20 @@ void Program::startUp() {
         window_.items().autostart->setChecked(true);
 
     // A writer killed mid-write may have left a temporary file behind.
-    removeStaleTemporaries(configFilePath());
+    removeStaleTemporaries(settings_.path());
     removeStaleTemporaries(passwordKeyPath());
 
-    window_.markInterval(refresher_.restoreInterval());
+    window_.markInterval(refresher_.schedule().restore());
     window_.placeAtRightEdge();
 
-    const ConfigFile config;
-    if (config.readInt(Key::Opens) == -1) {
-        config.writeInt(Key::Opens, 0);
+    if (settings_.firstStart())
         notices_.welcome();
-    }
-    applyStartTheme(config);
+    applyStartTheme();
 
-    const std::string autoSave = config.readText(Key::AutoSavePath);
-    if (!autoSave.empty())
-        removeStaleTemporaries(autoSave);
-    refresher_.setAutoSavePath(autoSave);
-    notices_.setMode(notifyModeOf(config.readInt(Key::NotifyMode)));
+    const Settings& settings = settings_.settings();
+    if (!settings.autoSavePath.empty())
+        removeStaleTemporaries(settings.autoSavePath);
+    notices_.setMode(notifyModeOf(settings.notifyMode));
 
     // The first refresh ends after start-up; it is never announced.
     firstRefreshPending_ = true;
@@ -221,10 +219,10 @@ void Program::finishStartup() {
         notices_.startupFinished();
 }
 
-void Program::applyStartTheme(const ConfigFile& config) {
-    const auto theme = themeOfIndex(config.readInt(Key::Theme));
-    if (theme)
-        pickTheme(*theme, fromBytes(config.readText(Key::ThemeFile)));
+void Program::applyStartTheme() {
+    const Settings& settings = settings_.settings();
+    if (settings.theme)
+        pickTheme(*settings.theme, fromBytes(settings.themeFile));
 }
 
 void Program::pickTheme(Theme theme, const QString& file) {
@@ -239,11 +237,19 @@ void Program::tryNotification(NotifyMode mode) {
     notices_.tryMode(mode);
 }
 
-void Program::applySettings(const Settings& settings) {
+void Program::saveSettings(const Settings& edited) {
+    // Saving always refreshes; a value the file refuses ends it.
+    guarded([&] {
+        settings_.save(edited);
+        refresher_.refreshPlan();
+    });
+}
+
+void Program::followSettings(SettingsGroup group) {
     // A mode of no name announces nothing.
-    notices_.setMode(settings.notifyMode.value_or(NotifyMode::None));
-    refresher_.setAutoSavePath(settings.autoSavePath);
-    refresher_.refreshPlan();
+    if (group == SettingsGroup::Notices)
+        notices_.setMode(
+            listedNotifyMode(settings_.settings().notifyMode).value_or(NotifyMode::None));
 }
 
 void Program::showUpdateNotice() {

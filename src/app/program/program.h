@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alert/desktop_alert.h"
+#include "config/settings.h"
 #include "desktop_notifications.h"
 #include "net/fetch.h"
 #include "notices/refresh_notices.h"
@@ -18,7 +19,6 @@
 namespace mirvel {
 
 class Application;
-class ConfigFile;
 
 // The one place that knows every part: it makes them, connects them and
 // runs the start-up. The program's own parts fetch with fetchPage; tests
@@ -30,6 +30,8 @@ public:
                      WindowPlacement placement = windowPlacementOfThisPlatform());
     ~Program() override;
 
+    // Read once at start; every part asks it.
+    SettingsStore& settings() { return settings_; }
     PlanWindow& planWindow() { return window_; }
     TrayIcon& trayIcon() { return trayIcon_; }
     DesktopAlert& alert() { return alert_; }
@@ -57,10 +59,11 @@ signals:
 private:
     void connectParts();
     void startUp();
-    void applyStartTheme(const ConfigFile& config);
+    void applyStartTheme();
     void pickTheme(Theme theme, const QString& file);
     void tryNotification(NotifyMode mode);
-    void applySettings(const Settings& settings);
+    void saveSettings(const Settings& edited);
+    void followSettings(SettingsGroup group);
     void showUpdateNotice();
     void showAlert(const QString& header, const QString& text);
     void showPlan(const std::string& document);
@@ -69,6 +72,7 @@ private:
     void firstRefreshOver();
 
     Application& application_;
+    SettingsStore settings_;
     PlanRefresher refresher_;
     UpdateChecker updateChecker_;
     RefreshNotices notices_;

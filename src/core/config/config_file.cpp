@@ -1,6 +1,5 @@
 #include "config/config_file.h"
 
-#include "config/deployment.h"
 #include "config/password.h"
 #include "files/user_folders.h"
 #include "text/int_text.h"
@@ -23,15 +22,6 @@ std::string ConfigFile::readText(Key key) const {
     if (s.kind == KeyKind::Protected)
         return revealPassword(value);
     return value;
-}
-
-std::string ConfigFile::readTextOrFallback(Key key) const {
-    std::string value = readText(key);
-    if (!value.empty())
-        return value;
-    if (spec(key).kind == KeyKind::Protected)
-        return deploymentSetting(Deployment::DefaultPassword);
-    return std::string(spec(key).emptyFallback);
 }
 
 std::int32_t ConfigFile::readInt(Key key) const {

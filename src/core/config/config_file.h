@@ -24,8 +24,6 @@ public:
     // The stored text, or the empty text when missing. A protected password
     // comes back decrypted, or empty when it cannot be decrypted.
     std::string readText(Key key) const;
-    // readText, with the table's fallback in place of an empty result.
-    std::string readTextOrFallback(Key key) const;
     // The stored value when it has the integer text form, else the table's
     // default.
     std::int32_t readInt(Key key) const;

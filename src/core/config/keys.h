@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace mirvel {
@@ -53,6 +56,33 @@ inline constexpr KeySpec kKeyTable[] = {
 
 constexpr const KeySpec& spec(Key key) {
     return kKeyTable[static_cast<int>(key)];
+}
+
+// The rules of prefs/int, the refresh interval in milliseconds: the
+// intervals the menu offers, in its order, with its captions. A stored
+// value that is none of them restores the default, which is stored in its
+// place; where even that does not read back, the interval the program was
+// designed with is in force.
+struct IntervalChoice {
+    std::int32_t milliseconds;
+    std::string_view caption;
+};
+inline constexpr std::array<IntervalChoice, 6> kIntervals = {{{3600000, "1 Stunde"},
+                                                              {1800000, "30 min"},
+                                                              {900000, "15 min"},
+                                                              {300000, "5 min"},
+                                                              {60000, "1 min"},
+                                                              {0, "Nie"}}};
+inline constexpr std::int32_t kDefaultInterval = 1800000;
+inline constexpr std::int32_t kDesignedInterval = 120000;
+
+// The position in kIntervals of a stored interval, or nothing for a value
+// that is none of them.
+constexpr std::optional<std::size_t> intervalChoice(std::int32_t stored) {
+    for (std::size_t i = 0; i < kIntervals.size(); ++i)
+        if (kIntervals[i].milliseconds == stored)
+            return i;
+    return std::nullopt;
 }
 
 } // namespace mirvel

@@ -69,7 +69,7 @@ Key createdKey() {
     const auto path = passwordKeyPath();
     std::string secret(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(secret.data(), secret.size());
-    if (!writeOwnFile(path, {}, secret)) {
+    if (!writeOwnFile(path, {secret})) {
         sodium_memzero(secret.data(), secret.size());
         throw unwritableFileError(path);
     }

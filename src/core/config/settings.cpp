@@ -1,7 +1,7 @@
 #include "config/settings.h"
 
 #include "config/config_file.h"
-#include "config/deployment.h"
+#include "config/keys.h"
 #include "net/service_address.h"
 #include "text/int_text.h"
 #include "theme/theme_file.h"
@@ -10,53 +10,109 @@
 
 namespace mirvel {
 
-AccessValues readAccessValues() {
+SettingsStore::SettingsStore() : path_(configFilePath()) {
     const ConfigFile config;
-    return {config.readTextOrFallback(Key::School), config.readTextOrFallback(Key::User),
-            config.readTextOrFallback(Key::Password), config.readTextOrFallback(Key::Class),
-            serviceAddress(config.readText(Key::Server)).value_or("")};
-}
-
-std::string planServiceOf(const AccessValues& access) {
-    return access.server.empty() ? deploymentSetting(Deployment::PlanService) : access.server;
-}
-
-Settings readSettings() {
-    const ConfigFile config;
-    Settings s;
-    std::int32_t school = config.readInt(Key::School);
-    if (school == -1)
-        school = parseIntText(spec(Key::School).emptyFallback).value_or(-1);
-    s.school = school;
-    s.user = config.readTextOrFallback(Key::User);
-    s.password = config.readTextOrFallback(Key::Password);
-    s.schoolClass = config.readTextOrFallback(Key::Class);
-    s.server = config.readText(Key::Server);
+    Settings& s = settings_;
+    s.access = {config.readText(Key::School), config.readText(Key::User),
+                config.readText(Key::Password), config.readText(Key::Class),
+                config.readText(Key::Server)};
+    s.refreshInterval = config.readInt(Key::RefreshInterval);
     s.theme = themeOfIndex(config.readInt(Key::Theme));
     if (s.theme == Theme::Custom)
         s.themeFile = config.readText(Key::ThemeFile);
-    s.notifyMode = listedNotifyMode(config.readInt(Key::NotifyMode));
+    s.notifyMode = config.readInt(Key::NotifyMode);
     s.autoSavePath = config.readText(Key::AutoSavePath);
-    return s;
+    s.updateNotice = config.readInt(Key::UpdateCheck) != 0;
+    opened_ = config.readInt(Key::Opens) != -1;
 }
 
-void writeSettings(const Settings& s) {
-    const std::optional<std::string> server = serviceAddress(s.server);
-    if (!server)
-        throw std::runtime_error(serviceAddressError(s.server));
+std::int32_t SettingsStore::restoreInterval() {
+    if (intervalChoice(settings_.refreshInterval))
+        return settings_.refreshInterval;
+    const Settings before = settings_;
     const ConfigFile config;
-    if (s.school)
-        config.writeInt(Key::School, *s.school);
-    config.writeText(Key::User, s.user);
-    config.writeText(Key::Password, s.password);
-    config.writeText(Key::Class, s.schoolClass);
+    config.writeInt(Key::RefreshInterval, kDefaultInterval);
+    // What the file holds now: a value that does not read back leaves the
+    // designed interval in force.
+    settings_.refreshInterval = config.readInt(Key::RefreshInterval);
+    tell(before);
+    return settings_.refreshInterval == -1 ? kDesignedInterval : settings_.refreshInterval;
+}
+
+bool SettingsStore::firstStart() {
+    if (opened_)
+        return false;
+    ConfigFile().writeInt(Key::Opens, 0);
+    opened_ = true;
+    return true;
+}
+
+void SettingsStore::storeInterval(std::int32_t interval) {
+    const Settings before = settings_;
+    ConfigFile().writeInt(Key::RefreshInterval, interval);
+    settings_.refreshInterval = interval;
+    tell(before);
+}
+
+void SettingsStore::save(const Settings& edited) {
+    const std::optional<std::string> server = serviceAddress(edited.access.server);
+    if (!server)
+        throw std::runtime_error(serviceAddressError(edited.access.server));
+    const Settings before = settings_;
+    try {
+        write(edited, *server);
+    } catch (...) {
+        // What was written before the refusal is told too.
+        tell(before);
+        throw;
+    }
+    tell(before);
+}
+
+void SettingsStore::write(const Settings& edited, const std::string& server) {
+    Settings& s = settings_;
+    const ConfigFile config;
+    if (const auto school = parseIntText(edited.access.school)) {
+        config.writeInt(Key::School, *school);
+        s.access.school = std::to_string(*school);
+    }
+    // Kept as the file holds it: a file in the Western code page stays in
+    // it, and the next request sends what the one before sent.
+    auto writeText = [&](Key key, std::string& kept, const std::string& value) {
+        config.writeText(key, value);
+        kept = config.readText(key);
+    };
+    writeText(Key::User, s.access.user, edited.access.user);
+    writeText(Key::Password, s.access.password, edited.access.password);
+    writeText(Key::Class, s.access.schoolClass, edited.access.schoolClass);
     // An older file without the key keeps going without it.
-    if (!server->empty() || !config.readText(Key::Server).empty())
-        config.writeText(Key::Server, *server);
-    config.writeInt(Key::Theme, s.theme ? themeListIndex(*s.theme) : -1);
-    config.writeText(Key::ThemeFile, s.theme == Theme::Custom ? s.themeFile : "");
-    config.writeInt(Key::NotifyMode, s.notifyMode ? static_cast<std::int32_t>(*s.notifyMode) : -1);
-    config.writeText(Key::AutoSavePath, s.autoSavePath);
+    if (!server.empty() || !s.access.server.empty())
+        writeText(Key::Server, s.access.server, server);
+    config.writeInt(Key::Theme, edited.theme ? themeListIndex(*edited.theme) : -1);
+    s.theme = edited.theme;
+    writeText(Key::ThemeFile, s.themeFile,
+              edited.theme == Theme::Custom ? edited.themeFile : std::string());
+    config.writeInt(Key::NotifyMode, edited.notifyMode);
+    s.notifyMode = edited.notifyMode;
+    writeText(Key::AutoSavePath, s.autoSavePath, edited.autoSavePath);
+}
+
+void SettingsStore::tell(const Settings& before) {
+    const Settings& now = settings_;
+    std::vector<SettingsGroup> changed;
+    if (!(before.access == now.access))
+        changed.push_back(SettingsGroup::Access);
+    if (before.refreshInterval != now.refreshInterval)
+        changed.push_back(SettingsGroup::Refresh);
+    if (before.theme != now.theme || before.themeFile != now.themeFile)
+        changed.push_back(SettingsGroup::View);
+    if (before.notifyMode != now.notifyMode || before.updateNotice != now.updateNotice)
+        changed.push_back(SettingsGroup::Notices);
+    if (before.autoSavePath != now.autoSavePath)
+        changed.push_back(SettingsGroup::AutoSave);
+    for (SettingsGroup group : changed)
+        for (const Listener& listener : listeners_)
+            listener(group);
 }
 
 } // namespace mirvel

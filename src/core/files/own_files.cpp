@@ -33,11 +33,11 @@ std::optional<std::string> readOwnFile(const std::filesystem::path& path, std::s
     return readFileBytes(path, limit, FollowLinks::No);
 }
 
-bool writeOwnFile(const std::filesystem::path& path, std::string_view header,
-                  std::string_view bytes) {
+bool writeOwnFile(const std::filesystem::path& path,
+                  std::initializer_list<std::string_view> parts) {
     if (!ownFolderReady(path.parent_path()))
         return false;
-    return !replaceFile(path, {header, bytes}, 0600, ExistingFile::Replace);
+    return !replaceFile(path, parts, 0600, ExistingFile::Replace);
 }
 
 } // namespace mirvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ std::optional<std::string> readOwnFile(const std::filesystem::path& path, std::s
 
 // Replaces the file in its own folder, made ready first; a link in its
 // place is replaced, never followed. False when it could not be written.
-bool writeOwnFile(const std::filesystem::path& path, std::string_view header,
-                  std::string_view bytes);
+// The bytes come in parts, one after the other.
+bool writeOwnFile(const std::filesystem::path& path, std::initializer_list<std::string_view> parts);
 
 } // namespace mirvel

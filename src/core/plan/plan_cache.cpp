@@ -2,7 +2,9 @@
 
 #include "files/own_files.h"
 #include "files/user_folders.h"
+#include "plan/plan_codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <sys/stat.h>
@@ -12,13 +14,16 @@ namespace mirvel {
 
 namespace {
 
-constexpr std::string_view kHeader = "mirvel plan cache 2\n";
+constexpr std::string_view kHeader = "mirvel plan cache 3\n";
+// Before plans were kept with their rows.
+constexpr std::string_view kPageHeader = "mirvel plan cache 2\n";
 // Before plans were kept with their owner.
 constexpr std::string_view kOwnerlessHeader = "mirvel plan cache 1\n";
 // The longest owner line read back.
 constexpr std::size_t kOwnerLimit = 4096;
-// A plan is at most the fetch's body limit; the rest is the header.
-constexpr std::size_t kCacheFileLimit = (64u << 20) + kOwnerLimit + 64;
+// A page is at most the fetch's body limit; its rows take at most as much
+// again, and the rest is the header.
+constexpr std::size_t kCacheFileLimit = (128u << 20) + kOwnerLimit + 64;
 
 // A line of decimal digits at the front of `bytes`, which then starts
 // after it.
@@ -37,9 +42,44 @@ template <class Number> std::optional<Number> numberLine(std::string_view& bytes
     return value;
 }
 
-std::string cacheHeader(const CachedPlan& plan) {
-    return std::string(kHeader) + std::to_string(static_cast<long long>(plan.fetchedAt)) + '\n' +
-           plan.owner + '\n' + std::to_string(plan.document.size()) + '\n';
+// What the plan says beside its page.
+std::string modelBytes(const Plan& plan) {
+    std::string out;
+    encodePlanRows(out, plan.rows);
+    out += char(plan.rowsRead);
+    out += char(plan.pageCharset);
+    out += char(plan.localPeer);
+    return out;
+}
+
+std::optional<Plan> modelOf(std::string_view bytes, std::string_view page) {
+    PlanDecoder in(bytes.substr(0, bytes.size() - std::min<std::size_t>(bytes.size(), 3)));
+    Plan plan;
+    if (bytes.size() < 3 || !in.planRows(plan.rows) || !in.done())
+        return std::nullopt;
+    const std::string_view flags = bytes.substr(bytes.size() - 3);
+    const auto charset = static_cast<unsigned char>(flags[1]);
+    if (flags[0] > 1 || flags[2] > 1 || charset > static_cast<unsigned char>(Charset::Western))
+        return std::nullopt;
+    plan.rowsRead = flags[0] == 1;
+    plan.pageCharset = static_cast<Charset>(charset);
+    plan.localPeer = flags[2] == 1;
+    plan.page = page;
+    return plan;
+}
+
+// A plan without its rows is kept as its page alone, as older builds did.
+std::string cacheHeader(const CachedPlan& plan, std::size_t modelSize) {
+    std::string header = std::string(plan.rowsKept ? kHeader : kPageHeader) +
+                         std::to_string(static_cast<long long>(plan.fetchedAt)) + '\n' +
+                         plan.owner + '\n' + std::to_string(plan.plan.page.size()) + '\n';
+    if (plan.rowsKept)
+        header += std::to_string(modelSize) + '\n';
+    return header;
+}
+
+std::string modelOf(const CachedPlan& plan) {
+    return plan.rowsKept ? modelBytes(plan.plan) : std::string();
 }
 
 // A line of printable characters without blanks (a percent-encoded
@@ -72,24 +112,44 @@ std::filesystem::path planCachePath() {
 }
 
 std::string encodePlanCache(const CachedPlan& plan) {
-    return cacheHeader(plan) + plan.document;
+    const std::string model = modelOf(plan);
+    return cacheHeader(plan, model.size()) + plan.plan.page + model;
 }
 
 std::optional<CachedPlan> decodePlanCache(std::string_view bytes) {
     const bool ownerless = bytes.starts_with(kOwnerlessHeader);
-    if (!ownerless && !bytes.starts_with(kHeader))
+    const bool pageAlone = ownerless || bytes.starts_with(kPageHeader);
+    if (!pageAlone && !bytes.starts_with(kHeader))
         return std::nullopt;
     bytes.remove_prefix(kHeader.size());
     const auto fetchedAt = numberLine<long long>(bytes);
     const auto owner = ownerless ? std::optional<std::string>("") : ownerLine(bytes);
-    const auto size = numberLine<unsigned long long>(bytes);
-    if (!fetchedAt || !owner || !size || *size != bytes.size())
+    const auto pageSize = numberLine<unsigned long long>(bytes);
+    if (!fetchedAt || !owner || !pageSize)
         return std::nullopt;
-    return CachedPlan{std::string(bytes), static_cast<std::time_t>(*fetchedAt), *owner};
+    CachedPlan cached;
+    cached.fetchedAt = static_cast<std::time_t>(*fetchedAt);
+    cached.owner = *owner;
+    if (pageAlone) {
+        if (*pageSize != bytes.size())
+            return std::nullopt;
+        cached.plan.page = bytes;
+        cached.rowsKept = false;
+        return cached;
+    }
+    const auto modelSize = numberLine<unsigned long long>(bytes);
+    if (!modelSize || *pageSize > bytes.size() || *modelSize != bytes.size() - *pageSize)
+        return std::nullopt;
+    auto plan = modelOf(bytes.substr(*pageSize), bytes.substr(0, *pageSize));
+    if (!plan)
+        return std::nullopt;
+    cached.plan = std::move(*plan);
+    return cached;
 }
 
 bool storePlanCache(const CachedPlan& plan) {
-    return writeOwnFile(planCachePath(), cacheHeader(plan), plan.document);
+    const std::string model = modelOf(plan);
+    return writeOwnFile(planCachePath(), {cacheHeader(plan, model.size()), plan.plan.page, model});
 }
 
 std::optional<CachedPlan> loadPlanCache(bool* damaged) {
@@ -104,7 +164,7 @@ std::optional<CachedPlan> loadPlanCache(bool* damaged) {
 }
 
 void markKeptPlanShowing() {
-    writeOwnFile(showingMarkPath(), {}, {});
+    writeOwnFile(showingMarkPath(), {});
 }
 
 void clearKeptPlanShowing() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plan/plan_model.h"
+
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -8,23 +10,28 @@
 
 namespace mirvel {
 
-// The last good plan document and when it was fetched, kept between runs so
-// that a start without network still shows a plan.
+// The last good plan and when it was fetched, kept between runs so that a
+// start without network still shows a plan.
 struct CachedPlan {
-    std::string document;
+    Plan plan;
     std::time_t fetchedAt = 0;
-    // Whose plan it is (planOwner); empty for a plan kept by an older
-    // build, which did not say.
+    // Whose plan it is (PlanSource::owner); empty for a plan kept by an
+    // older build, which did not say.
     std::string owner = {};
+    // Whether its rows were kept with it: an older build kept the page
+    // alone, whose rows are still to be read.
+    bool rowsKept = true;
 };
 
 // mirvel/plan.cache in the per-user cache folder ($XDG_CACHE_HOME, else
 // ~/.cache).
 std::filesystem::path planCachePath();
 
-// The file's bytes: a header line, the time, whose plan it is, the
-// document's size, then the document. Whatever does not read back whole is
-// no cached plan. A file of the older form (no owner line) still reads.
+// The file's bytes: a header line, the time, whose plan it is, the page's
+// size, the size of the rest, then the page and the plan model; a plan
+// without its rows as its page alone, as older builds kept it. Whatever does
+// not read back whole is no cached plan. The files of older builds (the page
+// alone, without or with its owner) still read.
 std::string encodePlanCache(const CachedPlan& plan);
 std::optional<CachedPlan> decodePlanCache(std::string_view bytes);
 

@@ -102,13 +102,17 @@ PlanChanges comparePlans(const PlanRows& before, const PlanRows& after) {
         }
     }
     for (const PlanRow* row : added)
-        if (row)
+        if (row) {
             changes.added.push_back(*row);
+            changes.marked.push_back(std::size_t(row - after.rows.data()));
+        }
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [now, was] : pairs) {
         changes.changed.push_back(*now);
         changes.replaced.push_back(*was);
+        changes.marked.push_back(std::size_t(now - after.rows.data()));
     }
+    std::sort(changes.marked.begin(), changes.marked.end());
     for (const auto& [key, rows] : goneByKey)
         for (const PlanRow* row : rows)
             unpaired.push_back(row);

@@ -24,6 +24,9 @@ struct PlanChanges {
     // The day's messages that the old plan did not have; the page's head
     // (when it was made) never counts.
     std::vector<std::string> newMessages;
+    // Where the added and changed rows stand in the new plan's rows, in
+    // order: what the window marks.
+    std::vector<std::size_t> marked;
 
     bool empty() const {
         return added.empty() && changed.empty() && gone.empty() && newMessages.empty();

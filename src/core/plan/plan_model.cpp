@@ -49,6 +49,11 @@ std::vector<std::string> cellTexts(const std::vector<PlanCell>& cells) {
     return out;
 }
 
+std::string readablePage(const Plan& plan) {
+    return plan.pageCharset == Charset::Undeclared ? plan.page
+                                                   : asUtf8(plan.page, plan.pageCharset);
+}
+
 std::vector<std::string> messageTexts(const std::vector<PlanMessage>& messages) {
     std::vector<std::string> out;
     out.reserve(messages.size());

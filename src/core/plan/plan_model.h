@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/plan_dates.h"
+#include "text/encoding.h"
 
 #include <cstddef>
 #include <string>
@@ -97,5 +98,25 @@ struct PlanRows {
 
 // The messages' texts.
 std::vector<std::string> messageTexts(const std::vector<PlanMessage>& messages);
+
+// A plan as its source brings it: what it says, and the page it is shown
+// as where the source has one of its own.
+struct Plan {
+    PlanRows rows;
+    // Whether the rows could be read: a page too big or too deep for the
+    // reader is shown, but holds no rows that could be compared or printed.
+    bool rowsRead = true;
+    // The page as the source serves it (the plan service's plan document),
+    // byte for byte; empty where the window shows a page made from the rows.
+    std::string page;
+    // What the answer declared the page's code page to be.
+    Charset pageCharset = Charset::Undeclared;
+    // It came from this machine or the local network: its images may too.
+    bool localPeer = false;
+};
+
+// The page in UTF-8 where its code page was declared, as the view reads it;
+// its rows and their places are read from this text.
+std::string readablePage(const Plan& plan);
 
 } // namespace mirvel

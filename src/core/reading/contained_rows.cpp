@@ -126,31 +126,4 @@ bool parsesInTime(std::string_view document, std::chrono::milliseconds limit) {
            }) == std::string("parsed");
 }
 
-std::optional<PlanChanges> comparePlansContained(std::string_view before, std::string_view after,
-                                                 std::chrono::milliseconds limit,
-                                                 const std::atomic<bool>* cancelled) {
-    if (before.size() > kMaxRowsDocument || after.size() > kMaxRowsDocument)
-        return std::nullopt;
-    const auto bytes = inChild(
-        limit,
-        [&] {
-            const PlanChanges changes = comparePlans(readPlanRows(before), readPlanRows(after));
-            std::string out;
-            for (const auto* rows :
-                 {&changes.added, &changes.changed, &changes.gone, &changes.replaced})
-                encodeRows(out, *rows);
-            encodeTexts(out, changes.newMessages);
-            return out;
-        },
-        cancelled);
-    if (!bytes)
-        return std::nullopt;
-    PlanDecoder in(*bytes);
-    PlanChanges changes;
-    if (!in.rows(changes.added) || !in.rows(changes.changed) || !in.rows(changes.gone) ||
-        !in.rows(changes.replaced) || !in.texts(changes.newMessages) || !in.done())
-        return std::nullopt;
-    return changes;
-}
-
 } // namespace mirvel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "plan/plan_changes.h"
 #include "reading/plan_rows.h"
 
 #include <atomic>
@@ -32,12 +31,5 @@ std::optional<PlanRows> readPlanRowsContained(std::string_view document,
 // such a child: a page the parser would take minutes over is not given to a
 // layout, which parses it the same way.
 bool parsesInTime(std::string_view document, std::chrono::milliseconds limit = kRowsTimeLimit);
-
-// Both plans read and compared in one such child; nothing when either could
-// not be read, or when the comparison was called off (`cancelled` set from
-// another thread ends the child within a tenth of a second).
-std::optional<PlanChanges> comparePlansContained(std::string_view before, std::string_view after,
-                                                 std::chrono::milliseconds limit = kRowsTimeLimit,
-                                                 const std::atomic<bool>* cancelled = nullptr);
 
 } // namespace mirvel

@@ -1,6 +1,8 @@
 #include "service/plan_request.h"
 
-#include "text/encoding.h"
+#include "config/deployment.h"
+#include "config/keys.h"
+#include "net/service_address.h"
 
 namespace mirvel {
 
@@ -21,7 +23,22 @@ std::string request(std::string_view service, const AccessValues& a, std::string
     return url;
 }
 
+std::string orFallback(const std::string& value, Key key) {
+    return value.empty() ? std::string(spec(key).emptyFallback) : value;
+}
+
 } // namespace
+
+AccessValues serviceAccess(const AccessSettings& stored) {
+    return {orFallback(stored.school, Key::School), orFallback(stored.user, Key::User),
+            stored.password.empty() ? deploymentSetting(Deployment::DefaultPassword)
+                                    : stored.password,
+            orFallback(stored.schoolClass, Key::Class), serviceAddress(stored.server).value_or("")};
+}
+
+std::string planServiceOf(const AccessValues& access) {
+    return access.server.empty() ? deploymentSetting(Deployment::PlanService) : access.server;
+}
 
 std::string percentEncode(std::string_view value) {
     static constexpr char hex[] = "0123456789ABCDEF";

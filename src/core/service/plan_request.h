@@ -1,11 +1,14 @@
 #pragma once
 
+#include "config/access.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace mirvel {
 
+// The plan service's access values, as the request carries them.
 struct AccessValues {
     std::string school;
     std::string user;
@@ -15,6 +18,14 @@ struct AccessValues {
     // deployment's own.
     std::string server = {};
 };
+
+// The stored values with each empty one replaced by the service's own
+// (school 401046, user s, the deployment's default password, class 6imi);
+// a server that is no address counts as none.
+AccessValues serviceAccess(const AccessSettings& stored);
+// Where the plan is asked for: the server the user set, else the
+// deployment's service.
+std::string planServiceOf(const AccessValues& access);
 
 // Bytes outside RFC 3986's unreserved set become %XX, so that a password
 // holding "&", "#", "%" or a blank reaches the service as typed.

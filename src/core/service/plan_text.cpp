@@ -1,8 +1,5 @@
 #include "service/plan_text.h"
 
-#include "text/encoding.h"
-
-#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -176,46 +173,6 @@ void joinLinesCrLf(std::string_view text, std::string& out) {
 
 std::string_view pageHead(std::string_view page) {
     return page.substr(0, page.find(kBeginMarker));
-}
-
-std::string markRowsForView(std::string_view document, std::vector<std::size_t> tagEnds) {
-    std::string text = asUtf8(document);
-    if (tagEnds.empty())
-        return text;
-    constexpr std::string_view kMark = " data-mirvel-new";
-    // Ahead of the plan's own colours, inline ones included.
-    constexpr std::string_view kStyle =
-        "<style>tr[data-mirvel-new] > td, tr[data-mirvel-new] > th, tr[data-mirvel-new] "
-        "{ background: #fff3a6 !important; color: #000 !important; }</style>";
-    std::sort(tagEnds.begin(), tagEnds.end());
-    tagEnds.erase(std::unique(tagEnds.begin(), tagEnds.end()), tagEnds.end());
-    const std::size_t markerEnd = [&] {
-        const std::size_t at = text.find(kBeginMarker);
-        return at == std::string::npos ? 0 : at + kBeginMarker.size();
-    }();
-    std::string out;
-    out.reserve(text.size() + kStyle.size() + tagEnds.size() * kMark.size());
-    std::size_t from = 0;
-    bool styled = false;
-    auto styleUpTo = [&](std::size_t at) {
-        if (!styled && markerEnd <= at) {
-            out.append(text, from, markerEnd - from);
-            out += kStyle;
-            from = markerEnd;
-            styled = true;
-        }
-    };
-    for (std::size_t at : tagEnds) {
-        if (at > text.size())
-            break;
-        styleUpTo(at);
-        out.append(text, from, at - from);
-        out += kMark;
-        from = at;
-    }
-    styleUpTo(text.size());
-    out.append(text, from, std::string::npos);
-    return out;
 }
 
 } // namespace mirvel

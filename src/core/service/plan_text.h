@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mirvel {
 
@@ -21,12 +20,6 @@ void toPlanDocument(std::string& page);
 // The page before its plan section: where the page declares its code page.
 // A declaration inside the section is part of the plan, not of the page.
 std::string_view pageHead(std::string_view page);
-
-// The document as the view gets it: the rows whose tags end at the given
-// places get a background of their own. The document's bytes are kept
-// otherwise; a document not in UTF-8 comes back in UTF-8, as the rows were
-// read from it (the places are in that text).
-std::string markRowsForView(std::string_view document, std::vector<std::size_t> tagEnds);
 
 // Every line of the text, however it ended (CR LF, CR or LF), ended by CR LF,
 // the last one too. Written into `out`, whose memory is reused.

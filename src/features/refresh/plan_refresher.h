@@ -1,94 +1,74 @@
 #pragma once
 
+#include "config/settings.h"
 #include "net/fetch.h"
-#include "plan/plan_changes.h"
-#include "plan/refresh_status.h"
-#include "qtcore/background_fetch.h"
+#include "plan/plan_model.h"
+#include "refresh/plan_keeper.h"
+#include "refresh/refresh_schedule.h"
+#include "refresh/source_refresh.h"
 #include "service/plan_request.h"
-#include "text/encoding.h"
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace mirvel {
 
-class Timer;
-
-// The refresh: the access values, the request, the fetch, the cut to the
-// plan document, the auto-save, the kept plan and the refresh interval. It
-// fetches through the function it is given and reports each outcome; what
-// shows the plan, the boxes and the errors listens to its signals.
+// The refresh of the plan, from its schedule to what the window shows: the
+// source of the stored settings brings the plan (SourceRefresh), which is
+// compared with the one before, shown, kept for the next start and saved
+// (PlanKeeper). What shows the plan, the boxes and the errors listens to
+// its signals; it knows no protocol.
 //
-// A failed fetch is told as a failure: the last good plan stays on the
+// A failed refresh is told as a failure: the last good plan stays on the
 // screen, in the auto-save file and in the cache, and the status line says
 // since when it is not fresh.
 class PlanRefresher : public QObject {
     Q_OBJECT
 public:
-    explicit PlanRefresher(FetchFunction fetch, QObject* parent = nullptr);
-    ~PlanRefresher() override;
+    PlanRefresher(FetchFunction fetch, SettingsStore& settings, QObject* parent = nullptr);
 
-    // The timer of the automatic refresh; its interval is the refresh
-    // interval, 0 for none.
-    Timer& timer() { return *timer_; }
+    RefreshSchedule& schedule() { return schedule_; }
+    PlanKeeper& keeper() { return keeper_; }
     void setFetchLimits(const FetchLimits& limits) { limits_ = limits; }
     void setDiagnostics(RefreshDiagnostics diagnostics) { diagnostics_ = diagnostics; }
     // The time of the moment; tests set a clock of their own.
     void setClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
-    // Where each new plan document is saved as well; empty for nowhere.
-    void setAutoSavePath(std::string path);
-    const std::string& autoSavePath() const { return autoSavePath_; }
-    // The last good plan document; empty before the first.
-    const std::string& plan() const { return plan_; }
+
+    // The last good plan; none before the first.
+    const Plan* plan() const { return plan_.get(); }
+    // The last good plan as it is saved: its page byte for byte; empty
+    // before the first.
+    std::string pageToSave() const;
     // Whether the last refresh failed.
     bool failing() const { return failing_; }
     // Whether the last good plan came from this machine or the local
     // network: then its images may too.
-    bool serviceLocal() const { return serviceLocal_; }
+    bool serviceLocal() const { return plan_ && plan_->localPeer; }
 
     // Start-up: the plan kept from an earlier run, shown with its age until
     // the first refresh. False when there is none, when it was fetched for
-    // other access values (another school, user or class), when
-    // it is damaged, or
-    // when the last start ended while it was shown (a plan that takes the
-    // program down is not shown twice); the line above the plan then says
-    // why until a plan is shown. The kept plan counts as being shown until
+    // other access values, when it is damaged, or when the last start ended
+    // while it was shown; the line above the plan then says why until a
+    // plan is shown. The kept plan counts as being shown until
     // keptPlanShown().
     bool showKeptPlan();
     // The kept plan is on the screen: it did the program no harm.
-    void keptPlanShown();
+    void keptPlanShown() { keeper_.shown(); }
 
-    // Start-up: the stored interval, or the default stored in its place when
-    // the stored one is none of the menu's. The position of the interval in
-    // kIntervals. Throws when the default cannot be stored.
-    std::size_t restoreInterval();
-    // The interval chosen in the menu: in force and stored. The same
-    // interval as before keeps the running period.
-    void chooseInterval(std::int32_t interval);
-    // The interval in force, stored.
-    void storeInterval() const;
-
-    // One refresh, on request or by the timer. A plan of other access values
+    // One refresh, on request or when due. A plan of other access values
     // than those in force now is no plan any more: never shown, compared or
-    // saved as the current one. The fetch runs off the window's thread; what
-    // follows it happens when it ends, unless the plan changed: then once the
-    // plans are compared, in the same order. A refresh asked for while the
-    // plan is on its way is that fetch, unless the access values changed; one
-    // asked for while the plans are compared runs after it.
+    // saved as the current one. What follows the fetch happens when it ends,
+    // on the window's thread. A refresh asked for while a plan is on its way
+    // is that refresh, unless the access values changed meanwhile.
     void refreshPlan();
-    // From the request to the end of what follows the fetch.
-    bool refreshing() const { return fetch_.running() || comparing_; }
-    // The plan came and differs: it is compared with the one before.
-    bool comparing() const { return comparing_; }
+    // From the request to the end of what follows it.
+    bool refreshing() const { return refresh_.running(); }
 
 signals:
     // A look behind the scenes, shown in a box before the refresh goes on.
@@ -101,63 +81,48 @@ signals:
     void planDocumentReady(const std::string& document);
     // The line above the plan (empty: none) and the tray icon's tooltip.
     void statusChanged(const QString& line, const QString& toolTip);
-    // What today holds is known for a new plan: the tooltip says it.
+    // What today holds became known later: the tooltip says it.
     void toolTipChanged(const QString& toolTip);
-    void fetchSucceeded();
+    // A plan came and is shown.
+    void planArrived();
     // The rows of the new plan differ from those of the plan before it (the
     // kept plan too): what changed, in words.
     void planChanged(const QString& whatChanged);
-    // The fetch failed; the reason in words, without a full stop.
-    void fetchFailed(const QString& reason);
-    // The refresh is over without an error; the update check follows it.
-    void refreshed();
-    // The refresh could not finish (the auto-save failed); the message says
-    // why. The plan is shown already.
-    void failed(const QString& message);
+    // The refresh is over and the plan kept and saved.
+    void refreshSucceeded();
+    // No plan came; the reason in words, without a full stop.
+    void refreshFailed(const QString& reason);
+    // The plan is shown, but it could not be saved; the message says why.
+    void autoSaveFailed(const QString& message);
 
 private:
-    // A fetched plan document and what the answer said of it.
-    struct NewPlan {
-        std::string document;
-        std::string owner;
-        Charset charset;
-        bool localPeer;
-    };
-    void showNewPlan(NewPlan plan, const PlanChanges& changes);
-    void planFetched(FetchResult fetched, const std::string& maskedRequest);
-    void refreshAgainIfAsked();
+    void planFetched(SourceRefresh::Result result);
+    void showNewPlan(Plan plan, std::string owner, const PlanChanges& changes);
     void failRefresh(const std::string& reason);
-    // Reads the plan's dated rows off the window's thread, for the tooltip.
-    void readDatedSubstitutions();
+    void refreshAgainIfAsked();
+    std::string documentToShow(const Plan& plan, const std::vector<std::size_t>& marked) const;
     std::string toolTip() const;
 
+    SettingsStore& settings_;
+    RefreshSchedule schedule_;
+    PlanKeeper keeper_;
     FetchLimits limits_;
     RefreshDiagnostics diagnostics_;
-    Timer* timer_;
     std::function<std::time_t()> clock_;
-    std::string autoSavePath_;
-    std::string plan_;
+    std::shared_ptr<const Plan> plan_;
     std::optional<std::time_t> fetchedAt_;
-    // Whose plan plan_ is (planOwner); empty for one kept by an older build.
+    // Whose plan plan_ is; empty for one kept by an older build.
     std::string planOwner_;
-    // What the answer said the plan's code page is; the kept plan's is not
-    // known.
-    Charset planCharset_ = Charset::Undeclared;
-    bool serviceLocal_ = false;
     bool failing_ = false;
     // Why there is no kept plan on the screen, said until a plan is.
     std::string keptPlanNote_;
-    // The current plan's dated rows; which reading of them is the latest.
-    std::vector<DatedSubstitution> dated_;
-    std::uint64_t datedReading_ = 0;
-    bool comparing_ = false;
+    // The kept plan came without its rows, which the first refresh reads.
+    bool keptRowsUnread_ = false;
     bool refreshAgain_ = false;
-    std::atomic<bool> ending_ = false;
-    QThreadPool comparer_;
-    // Whose plan the fetch under way brings.
+    // Whose plan the refresh under way brings.
     std::string fetchingFor_;
-    // Gone first: what a fetch says on its way back needs the rest.
-    BackgroundFetch fetch_;
+    // Gone first: what a refresh says on its way back needs the rest.
+    SourceRefresh refresh_;
 };
 
 } // namespace mirvel

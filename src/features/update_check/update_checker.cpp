@@ -1,13 +1,12 @@
 #include "update_check/update_checker.h"
 
-#include "config/config_file.h"
 #include "config/deployment.h"
 #include "net/release.h"
 
 namespace mirvel {
 
-UpdateChecker::UpdateChecker(FetchFunction fetch, QObject* parent)
-    : QObject(parent), fetch_(std::move(fetch)) {}
+UpdateChecker::UpdateChecker(FetchFunction fetch, const SettingsStore& settings, QObject* parent)
+    : QObject(parent), settings_(settings), fetch_(std::move(fetch)) {}
 
 void UpdateChecker::check() {
     // A check under way answers this one too.
@@ -16,7 +15,7 @@ void UpdateChecker::check() {
                      try {
                          if (!namesNewerRelease(fetched.text))
                              return;
-                         if (ConfigFile().readInt(Key::UpdateCheck) == 0)
+                         if (!settings_.settings().updateNotice)
                              return;
                          emit newerReleaseFound();
                      } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/settings.h"
 #include "net/fetch.h"
 #include "qtcore/background_fetch.h"
 
@@ -13,7 +14,7 @@ namespace mirvel {
 class UpdateChecker : public QObject {
     Q_OBJECT
 public:
-    explicit UpdateChecker(FetchFunction fetch, QObject* parent = nullptr);
+    UpdateChecker(FetchFunction fetch, const SettingsStore& settings, QObject* parent = nullptr);
 
     // Asks for the version file; what it says comes when the answer does.
     void check();
@@ -23,6 +24,7 @@ signals:
     void newerReleaseFound();
 
 private:
+    const SettingsStore& settings_;
     BackgroundFetch fetch_;
 };
 

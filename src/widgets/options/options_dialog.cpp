@@ -1,9 +1,11 @@
 #include "options/options_dialog.h"
 
 #include "config/deployment.h"
+#include "config/keys.h"
 #include "net/service_address.h"
 #include "qt/application.h"
 #include "qtcore/text.h"
+#include "service/plan_request.h"
 #include "text/int_text.h"
 #include "theme/theme_file.h"
 
@@ -11,6 +13,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +24,9 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace mirvel {
@@ -28,84 +35,107 @@ namespace {
 
 const QString kHtmlFilter = "HTML-Dateien (*.html *.htm)";
 
-QLineEdit* edit(QWidget* parent, int x, int y) {
-    auto* e = new QLineEdit(parent);
-    e->setGeometry(x, y, 113, 21);
-    return e;
+// The fields' width as designed, at an 8-point sans font; a larger font
+// widens them alike, so that what they show keeps its room.
+constexpr int kDesignedFieldWidth = 113;
+
+int fieldWidthFor(const QFont& font) {
+    QFont designed(font);
+    designed.setPointSizeF(8);
+    const double scale =
+        double(QFontMetrics(font).height()) / std::max(1, QFontMetrics(designed).height());
+    return std::max(kDesignedFieldWidth, int(std::lround(kDesignedFieldWidth * scale)));
 }
 
-// The label above a field, and the field's name for a screen reader (a
-// list would otherwise be named by the entry it shows).
-void label(QWidget* field, const char* text, int x, int y) {
-    auto* l = new QLabel(text, field->parentWidget());
-    l->move(x, y);
-    l->adjustSize();
-    l->setBuddy(field);
+// A field under its label; the label names the field for a screen reader
+// too (a list would otherwise be named by the entry it shows).
+QVBoxLayout* labelled(QWidget* field, const char* text) {
+    auto* label = new QLabel(text);
+    label->setBuddy(field);
     field->setAccessibleName(QString(text).chopped(1));
+    auto* pair = new QVBoxLayout;
+    pair->setSpacing(2);
+    pair->addWidget(label);
+    pair->addWidget(field);
+    return pair;
 }
 
-// An edit with a button inside its right end.
-QToolButton* editButton(QLineEdit* e, int width, const char* text) {
+// A button inside the field's right end; placed again whenever the field
+// changes its size (placeEditButton).
+QToolButton* editButton(QLineEdit* e, const char* text) {
     auto* button = new QToolButton(e);
     button->setText(text);
     button->setCursor(Qt::ArrowCursor);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(QStringLiteral("Alt+Pfeil nach unten"));
+    return button;
+}
+
+void placeEditButton(QLineEdit* e, QToolButton* button) {
+    const int width = std::max(17, button->fontMetrics().horizontalAdvance(button->text()) + 6);
     button->setGeometry(e->width() - width - 1, 1, width, e->height() - 2);
     e->setTextMargins(0, 0, width, 0);
-    return button;
 }
 
 } // namespace
 
-OptionsDialog::OptionsDialog(QWidget* parent)
+OptionsDialog::OptionsDialog(const SettingsStore& settings, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      settings_(settings) {
     setWindowTitle("Optionen");
-    setFixedSize(249, 230);
-    // The geometry is laid out for an 8-point sans font; the desktop's own
-    // font, often larger, would cut the labels.
-    QFont designed(QStringLiteral("Sans Serif"), 8);
-    designed.setStyleHint(QFont::SansSerif);
-    setFont(designed);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    schoolEdit = edit(this, 8, 24);
-    label(schoolEdit, "Schulnummer:", 8, 8);
-    lookupButton = editButton(schoolEdit, 17, "...");
-    userEdit = edit(this, 8, 72);
-    label(userEdit, "Username:", 8, 56);
-    passwordEdit = edit(this, 8, 120);
-    label(passwordEdit, "Passwort:", 8, 104);
+    schoolEdit = new QLineEdit;
+    lookupButton = editButton(schoolEdit, "...");
+    userEdit = new QLineEdit;
+    passwordEdit = new QLineEdit;
     passwordEdit->setEchoMode(QLineEdit::Password);
-    classEdit = edit(this, 8, 168);
-    label(classEdit, "Klasse:", 8, 152);
-    saveButton = new QPushButton("Speichern", this);
-    saveButton->setGeometry(8, 200, 75, 25);
+    classEdit = new QLineEdit;
+    saveButton = new QPushButton("Speichern");
     saveButton->setAutoDefault(false);
     saveButton->setDefault(false);
-    themeList = new QComboBox(this);
-    label(themeList, "Theme:", 128, 8);
-    themeList->setGeometry(128, 24, 113, 21);
+    themeList = new QComboBox;
     themeList->addItems({"Standard", "Blau", "Olivgrün", "Silver", "Laden..."});
-    notificationList = new QComboBox(this);
-    label(notificationList, "Benachrichtigung:", 128, 56);
-    notificationList->setGeometry(128, 72, 113, 21);
+    notificationList = new QComboBox;
     notificationList->addItems({"keine", "Sprechblase", "Themebox", "Sprechblase (nur Änderungen)",
                                 "Themebox (nur Änderungen)"});
-    // The box keeps its designed width; its list and tooltips show the
-    // longer names whole.
+    // The box keeps the fields' width; its list and tooltips show the longer
+    // names whole.
+    notificationList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    notificationList->setMinimumContentsLength(8);
     for (int i = 0; i < notificationList->count(); ++i)
         notificationList->setItemData(i, notificationList->itemText(i), Qt::ToolTipRole);
     notificationList->view()->setMinimumWidth(notificationList->view()->sizeHintForColumn(0) + 8);
-    autoSaveEdit = edit(this, 128, 120);
-    label(autoSaveEdit, "Autospeichern:", 128, 104);
-    autoSaveButton = editButton(autoSaveEdit, 20, "...");
+    autoSaveEdit = new QLineEdit;
+    autoSaveButton = editButton(autoSaveEdit, "...");
     // The plan service: empty for the one the program came with.
-    serverEdit = edit(this, 128, 168);
-    label(serverEdit, "Server:", 128, 152);
+    serverEdit = new QLineEdit;
     serverEdit->setPlaceholderText(QStringLiteral("vorgegeben"));
+
+    // Two columns of labelled fields, the button below them; it grows with
+    // the desktop's font and never cuts a label.
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->setContentsMargins(8, 8, 8, 5);
+    grid->setHorizontalSpacing(7);
+    grid->setVerticalSpacing(11);
+    const int fieldWidth = fieldWidthFor(font());
+    const std::pair<QWidget*, const char*> left[] = {{schoolEdit, "Schulnummer:"},
+                                                     {userEdit, "Username:"},
+                                                     {passwordEdit, "Passwort:"},
+                                                     {classEdit, "Klasse:"}};
+    const std::pair<QWidget*, const char*> right[] = {{themeList, "Theme:"},
+                                                      {notificationList, "Benachrichtigung:"},
+                                                      {autoSaveEdit, "Autospeichern:"},
+                                                      {serverEdit, "Server:"}};
+    for (int row = 0; row < 4; ++row)
+        for (const auto& [column, field] : {std::pair{0, left[row]}, std::pair{1, right[row]}}) {
+            field.first->setFixedWidth(fieldWidth);
+            grid->addLayout(labelled(field.first, field.second), row, column, Qt::AlignTop);
+        }
+    grid->addWidget(saveButton, 4, 0, Qt::AlignLeft);
 
     setTabOrder(userEdit, passwordEdit);
     setTabOrder(passwordEdit, classEdit);
@@ -159,20 +189,27 @@ void OptionsDialog::showEvent(QShowEvent* event) {
 }
 
 void OptionsDialog::load() {
-    const Settings s = readSettings();
+    const Settings& s = settings_.settings();
+    // Where a value is empty the plan service asks with its own, and the
+    // dialog shows that.
+    const AccessValues shown = serviceAccess(s.access);
+    std::int32_t school = parseIntText(s.access.school).value_or(-1);
+    if (school == -1)
+        school = parseIntText(spec(Key::School).emptyFallback).value_or(-1);
     // An index outside a list selects nothing: the list shows empty.
     auto select = [](QComboBox* list, std::int32_t index) {
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
     };
     select(themeList, s.theme ? themeListIndex(*s.theme) : -1);
     themeDialog_.fileName = fromBytes(s.themeFile);
-    select(notificationList, s.notifyMode ? static_cast<std::int32_t>(*s.notifyMode) : -1);
+    const auto mode = listedNotifyMode(s.notifyMode);
+    select(notificationList, mode ? static_cast<std::int32_t>(*mode) : -1);
     autoSaveEdit->setText(fromBytes(s.autoSavePath));
-    schoolEdit->setText(QString::number(s.school.value_or(-1)));
-    userEdit->setText(fromBytes(s.user));
-    passwordEdit->setText(fromBytes(s.password));
-    classEdit->setText(fromBytes(s.schoolClass));
-    serverEdit->setText(fromBytes(s.server));
+    schoolEdit->setText(QString::number(school));
+    userEdit->setText(fromBytes(shown.user));
+    passwordEdit->setText(fromBytes(shown.password));
+    classEdit->setText(fromBytes(shown.schoolClass));
+    serverEdit->setText(fromBytes(s.access.server));
     // The tab order starts with the user name; the school number comes last.
     userEdit->setFocus();
 }
@@ -184,17 +221,17 @@ void OptionsDialog::save() {
     if (!serviceAddress(server))
         throw std::runtime_error(serviceAddressError(server));
     hide();
-    Settings s;
-    s.school = parseIntText(toBytes(schoolEdit->text()));
-    s.user = toBytes(userEdit->text());
-    s.password = toBytes(passwordEdit->text());
-    s.schoolClass = toBytes(classEdit->text());
-    s.server = server;
+    Settings s = settings_.settings();
+    s.access.school = toBytes(schoolEdit->text());
+    s.access.user = toBytes(userEdit->text());
+    s.access.password = toBytes(passwordEdit->text());
+    s.access.schoolClass = toBytes(classEdit->text());
+    s.access.server = server;
     s.theme = themeOfIndex(themeList->currentIndex());
     s.themeFile = toBytes(themeDialog_.fileName);
-    s.notifyMode = listedNotifyMode(notificationList->currentIndex());
+    const auto mode = listedNotifyMode(notificationList->currentIndex());
+    s.notifyMode = mode ? static_cast<std::int32_t>(*mode) : -1;
     s.autoSavePath = toBytes(autoSaveEdit->text());
-    writeSettings(s);
     emit saved(s);
     close();
 }
@@ -228,6 +265,12 @@ void OptionsDialog::chooseAutoSaveFile() {
 }
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == schoolEdit)
+            placeEditButton(schoolEdit, lookupButton);
+        else if (watched == autoSaveEdit)
+            placeEditButton(autoSaveEdit, autoSaveButton);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -15,13 +15,14 @@ class QToolButton;
 namespace mirvel {
 
 // The options dialog: access values (the plan service's address among
-// them), theme, notification mode and auto-save file. Not modal; it reloads its fields from the
-// configuration each time it is shown, lets a picked theme and a picked notification mode be tried
-// at once, and stores everything on "Speichern" or Enter.
+// them), theme, notification mode and auto-save file. Not modal; it fills
+// its fields from the settings each time it is shown, lets a picked theme
+// and a picked notification mode be tried at once, and hands the edited
+// settings back on "Speichern" or Enter.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit OptionsDialog(QWidget* parent = nullptr);
+    explicit OptionsDialog(const SettingsStore& settings, QWidget* parent = nullptr);
 
     QLineEdit* schoolEdit;
     QToolButton* lookupButton;
@@ -35,9 +36,10 @@ public:
     QLineEdit* autoSaveEdit;
     QToolButton* autoSaveButton;
 
-    // Fills the fields from the stored settings.
+    // Fills the fields from the settings.
     void load();
-    // Stores the fields; a refused write ends the save at that value.
+    // Hands the fields back as settings; a server that is no address is
+    // told, and the dialog stays.
     void save();
     // Opens the school lookup page in the desktop's browser.
     void openSchoolLookup();
@@ -49,6 +51,7 @@ signals:
     void themePicked(Theme theme, const QString& file);
     // A notification mode picked in the list, to be tried with a test.
     void notificationPicked(NotifyMode mode);
+    // The settings as edited, to be stored.
     void saved(const Settings& settings);
 
 protected:
@@ -59,6 +62,7 @@ protected:
 private:
     void themeChosen();
 
+    const SettingsStore& settings_;
     FileDialog themeDialog_;
     FileDialog autoSaveDialog_;
 };

@@ -1,4 +1,4 @@
-#include "config/interval.h"
+#include "config/keys.h"
 #include "panel/header_panel.h"
 #include "plan_view.h"
 #include "tray/plan_window.h"
@@ -15,7 +15,7 @@ void PlanWindow::createMenu() {
 
     // Each item has a letter to choose it by (the texts stay as they are).
     m.hide = menu_->addAction("&Ausblenden");
-    connect(m.hide, &QAction::triggered, this, &PlanWindow::slideOut);
+    connect(m.hide, &QAction::triggered, this, &PlanWindow::putAway);
     menu_->addSeparator();
     m.refresh = menu_->addAction("A&ktualisieren");
     connect(m.refresh, &QAction::triggered, this, &PlanWindow::refreshRequested);
@@ -23,16 +23,16 @@ void PlanWindow::createMenu() {
     m.intervals = menu_->addMenu("Au&tomatisch aktualisieren");
     m.intervalGroup = new QActionGroup(this);
     m.intervalGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const char* captions[] = {"1 Stunde", "30 min", "15 min", "5 min", "1 min", "Nie"};
     for (std::size_t i = 0; i < kIntervals.size(); ++i) {
-        if (kIntervals[i] == 0)
+        const IntervalChoice& choice = kIntervals[i];
+        if (choice.milliseconds == 0)
             m.intervals->addSeparator();
-        QAction* item = m.intervals->addAction(captions[i]);
+        QAction* item = m.intervals->addAction(QString::fromUtf8(choice.caption));
         item->setCheckable(true);
         m.intervalGroup->addAction(item);
         // The menu has already moved the mark when this comes.
         connect(item, &QAction::triggered, this,
-                [this, ms = kIntervals[i]] { emit intervalChosen(ms); });
+                [this, ms = choice.milliseconds] { emit intervalChosen(ms); });
         m.interval[i] = item;
     }
 
@@ -70,13 +70,6 @@ void PlanWindow::createViewMenu() {
             [this] { planView_->selectAll(); });
     connect(planView_, &PlanView::contextMenuWanted, this,
             [this](const QPoint& at) { viewMenu_->popup(at); });
-}
-
-void PlanWindow::openMenuAtCaption() {
-    showToggled();
-    // Qt makes it a popup of the window once the window has had input of
-    // its own; before, the compositor shows it as a small window.
-    menu_->popup(mapToGlobal(panel_->captionButtonRect().bottomLeft()));
 }
 
 void PlanWindow::markInterval(std::size_t position) {

@@ -7,6 +7,7 @@
 #include "service/plan_text.h"
 #include "tray/tray_art.h"
 #include "tray/window_slide.h"
+#include "tray/window_toggle.h"
 #include "tray_icon.h"
 
 #include <QApplication>
@@ -38,21 +39,6 @@ PlanWindow::PlanWindow(TrayIcon& trayIcon, WindowPlacement placement, QWidget* p
       planView_(PlanView::create(panel_)), statusLine_(new QLabel(panel_)), placement_(placement) {
     setWindowTitle("Mirvel");
     setAttribute(Qt::WA_QuitOnClose, false);
-    if (placement_ == WindowPlacement::Slide) {
-        // Borderless and without a taskbar entry, ever. The slide places the
-        // window itself, partly off the screen and over the tray; a window
-        // manager would keep it on the screen or out of the panel's strip.
-        setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::BypassWindowManagerHint);
-        resize(434, 610);
-        move(484, 155);
-    } else {
-        // The compositor places it. A fixed size keeps it the panel it is:
-        // tiling compositors float a window that cannot be resized instead
-        // of stretching it over the screen.
-        setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
-        setFixedSize(434, 610);
-    }
-
     createMenu();
     createViewMenu();
     statusLine_->setObjectName("statusLine");
@@ -71,19 +57,31 @@ PlanWindow::PlanWindow(TrayIcon& trayIcon, WindowPlacement placement, QWidget* p
     const Style initial;
     panel_->setColors(initial.colors());
     styleStatusLine(initial);
-    connect(panel_, &HeaderPanel::closeClicked, this, &PlanWindow::slideOut);
+    connect(panel_, &HeaderPanel::closeClicked, this, &PlanWindow::putAway);
 
     trayIcon_.setIcon(programIcon());
     trayIcon_.setToolTip("Mirvelabruf");
     trayIcon_.setPopupMenu(menu_);
-    if (placement_ == WindowPlacement::Slide) {
-        slide_ = new WindowSlide(*this, trayIcon_);
-        connect(&trayIcon_, &TrayIcon::pointerMoved, slide_, &WindowSlide::pointerAtTray);
-    } else {
-        connect(&trayIcon_, &TrayIcon::clicked, this, &PlanWindow::toggleShown);
-        connect(&trayIcon_, &TrayIcon::menuAsked, this, &PlanWindow::openMenuAtCaption);
-    }
+    createPlacer();
     trayIcon_.setActive(true);
+}
+
+void PlanWindow::createPlacer() {
+    if (placement_ == WindowPlacement::Toggle) {
+        placer_ = new WindowToggle(*this, trayIcon_, *menu_, [this] {
+            return mapToGlobal(panel_->captionButtonRect().bottomLeft());
+        });
+        return;
+    }
+    // Borderless and without a taskbar entry, ever. The slide places the
+    // window itself, partly off the screen and over the tray; a window
+    // manager would keep it on the screen or out of the panel's strip.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::BypassWindowManagerHint);
+    resize(434, 610);
+    move(484, 155);
+    auto* slide = new WindowSlide(*this, trayIcon_);
+    connect(&trayIcon_, &TrayIcon::pointerMoved, slide, &WindowSlide::pointerAtTray);
+    placer_ = slide;
 }
 
 PlanWindow::~PlanWindow() = default;
@@ -120,15 +118,15 @@ void PlanWindow::chooseSaveFile() {
 void PlanWindow::keyPressEvent(QKeyEvent* event) {
     // Esc puts the plan away as "Ausblenden" does.
     if (event->key() == Qt::Key_Escape) {
-        slideOut();
+        putAway();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
 void PlanWindow::makeRoomForDialog() {
-    if (isVisible() && (!slide_ || slide_->shownHeight() > 0))
-        slideOut();
+    if (placer_->inTheWay())
+        putAway();
 }
 
 void PlanWindow::applyStyle(const Style& style) {
@@ -169,68 +167,20 @@ void PlanWindow::placeView() {
     planView_->setGeometry(2, top, inner, std::max(0, height() - top - 2));
 }
 
-void PlanWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // Toggled, the window goes when the user turns to something else, as a
-    // panel's popup does; its own menus and dialogs are no such turn. With
-    // no tray icon to bring it back it stays.
-    if (event->type() == QEvent::ActivationChange && placement_ == WindowPlacement::Toggle &&
-        !withoutTray_ && isVisible() && !isActiveWindow() && !QApplication::activePopupWidget() &&
-        !QApplication::activeModalWidget())
-        hide();
-}
-
 void PlanWindow::showOnRequest() {
-    if (slide_)
-        slide_->showOnRequest();
-    else
-        showToggled();
+    placer_->showOnRequest();
 }
 
 void PlanWindow::showRisen() {
-    if (slide_) {
-        slide_->showRisen();
-        return;
-    }
-    withoutTray_ = true;
-    show();
+    placer_->showRisen();
 }
 
 void PlanWindow::trayArrived() {
-    if (slide_) {
-        slide_->trayArrived();
-        return;
-    }
-    withoutTray_ = false;
-    hide();
+    placer_->trayArrived();
 }
 
-void PlanWindow::slideOut() {
-    if (slide_)
-        slide_->slideOut();
-    else
-        hide();
-}
-
-void PlanWindow::toggleShown() {
-    if (isVisible())
-        hide();
-    else
-        showToggled();
-}
-
-void PlanWindow::showToggled() {
-    trayIcon_.removeBalloon();
-    show();
-    raise();
-    activateWindow();
-}
-
-void PlanWindow::hideEvent(QHideEvent*) {
-    // Toggled, the menu opened from the caption goes with the window: where
-    // the compositor made it a window of its own it would stay behind.
-    if (placement_ == WindowPlacement::Toggle)
-        menu_->hide();
+void PlanWindow::putAway() {
+    placer_->putAway();
 }
 
 void PlanWindow::closeEvent(QCloseEvent* event) {

@@ -19,7 +19,7 @@ namespace mirvel {
 class PlanView;
 class HeaderPanel;
 class TrayIcon;
-class WindowSlide;
+class WindowPlacer;
 
 // The placement the platform Qt runs on allows.
 WindowPlacement windowPlacementOfThisPlatform();
@@ -27,10 +27,9 @@ WindowPlacement windowPlacementOfThisPlatform();
 // The borderless window that slides up from the tray: a panel with the plan
 // view and the popup menu, brought by the tray icon it is given. It shows
 // what it is given and says what the user asked for; what a command does is
-// decided elsewhere. Where the compositor places every window (WindowPlacement::
-// Toggle) it does not slide: a click on the icon shows it where the
-// compositor puts it, and a second click, Esc or the focus going elsewhere
-// puts it away.
+// decided elsewhere. How it comes and goes is its placer's (WindowPlacer):
+// the slide where the program places its windows, the toggle where the
+// compositor does.
 class PlanWindow : public QWidget {
     Q_OBJECT
 public:
@@ -74,9 +73,6 @@ public:
     // The window's place at start: at the right edge of the screen.
     void placeAtRightEdge();
 
-    // Where the program places its windows the window slides out of the
-    // tray (WindowSlide); where the compositor does, these show it or put
-    // it away at once.
     // Shows the window as pointing at the icon does, asked for from outside
     // (a second start, "--show"); it stays up until pointed at.
     void showOnRequest();
@@ -100,20 +96,14 @@ signals:
     void closed();
 
 protected:
-    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // Puts the window away: "Ausblenden", Esc, the close button, a dialog.
-    void slideOut();
-    // Toggled: the icon's click shows the window or puts it away.
-    void toggleShown();
-    void showToggled();
-    // Toggled: the host asks for the menu; it opens from the caption.
-    void openMenuAtCaption();
+    void putAway();
+    void createPlacer();
     void createMenu();
     void createViewMenu();
     void placeView();
@@ -131,15 +121,11 @@ private:
     MenuItems items_{};
     FileDialog saveDialog_;
     WindowPlacement placement_;
-    // Where the window slides; none where the compositor places it.
-    WindowSlide* slide_ = nullptr;
+    WindowPlacer* placer_ = nullptr;
 
     // The bytes handed to the view, kept so that their memory is reused.
     std::string viewBytes_;
     bool sessionEnding_ = false;
-    // Toggled and shown by showRisen: there is no tray icon to bring the
-    // window back.
-    bool withoutTray_ = false;
 };
 
 } // namespace mirvel

@@ -183,7 +183,11 @@ void WindowSlide::watchPointer() {
     }
 }
 
-void WindowSlide::slideOut() {
+bool WindowSlide::inTheWay() const {
+    return window_.isVisible() && shown_ > 0;
+}
+
+void WindowSlide::putAway() {
     slideIn_->setEnabled(false);
     pointerWatch_->setEnabled(false);
     slideOut_->setEnabled(true);

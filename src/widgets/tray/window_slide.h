@@ -1,6 +1,7 @@
 #pragma once
 
 #include "slide/slide.h"
+#include "tray/window_placer.h"
 
 #include <QObject>
 #include <QPoint>
@@ -20,7 +21,7 @@ class TrayIcon;
 // pointer watch lets it sink once the pointer has left it; sunk, it hides.
 // The three timers and the slide's state are this object's; the window only
 // moves, shows and hides as they say.
-class WindowSlide : public QObject {
+class WindowSlide : public QObject, public WindowPlacer {
     Q_OBJECT
 public:
     // `icon` tells where the tray icon is, and loses its balloon when the
@@ -29,14 +30,14 @@ public:
 
     // The pointer reached the tray icon.
     void pointerAtTray();
-    // Shows the window as pointing at the icon does, asked for from outside
-    // (a second start, "--show"); it stays up until pointed at.
-    void showOnRequest();
+    void showOnRequest() override;
     // Shows the window in the risen state where there is no tray to point at.
-    void showRisen();
-    // A tray host came after the start: the window goes into the tray.
-    void trayArrived();
-    void slideOut();
+    void showRisen() override;
+    void trayArrived() override;
+    // Lets the window sink.
+    void putAway() override;
+    // Risen, rising or sinking.
+    bool inTheWay() const override;
 
     // One tick of each timer.
     void stepSlideIn();

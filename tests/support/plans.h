@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/plan_cache.h"
 #include "plan/plan_model.h"
 
 #include <string>
@@ -20,6 +21,16 @@ inline std::vector<std::vector<std::string>> textsOf(const std::vector<PlanRow>&
     for (const PlanRow& row : rows)
         out.push_back(cellTexts(row.cells));
     return out;
+}
+
+// A kept plan with its page alone, as older builds kept it.
+inline CachedPlan keptPage(std::string page, std::time_t fetchedAt, std::string owner = {}) {
+    CachedPlan kept;
+    kept.plan.page = std::move(page);
+    kept.fetchedAt = fetchedAt;
+    kept.owner = std::move(owner);
+    kept.rowsKept = false;
+    return kept;
 }
 
 } // namespace mirvel::test

@@ -1,0 +1,49 @@
+#include "refresh/source_refresh.h"
+
+#include "reading/contained_rows.h"
+
+namespace mirvel {
+
+SourceRefresh::SourceRefresh(FetchFunction fetch, QObject* parent)
+    : QObject(parent), fetch_(std::move(fetch)) {}
+
+PlanSource& SourceRefresh::sourceFor(const AccessSettings& access) {
+    if (!source_)
+        source_ = planSourceFor(access);
+    return *source_;
+}
+
+std::string SourceRefresh::ownerOf(const AccessSettings& access) {
+    return sourceFor(access).owner(access);
+}
+
+bool SourceRefresh::start(const AccessSettings& access, std::shared_ptr<const Plan> before,
+                          bool beforeUnread, SourceContext context, Done done) {
+    PlanSource& source = sourceFor(access);
+    context.fetch = fetch_;
+    context.cancelled = &work_.ending();
+    return work_.start<Result>(
+        [&source, access, before = std::move(before), beforeUnread, context]() -> Result {
+            Result result;
+            result.owner = source.owner(access);
+            try {
+                result.outcome = source.fetchPlan(access, context);
+            } catch (const std::exception& error) {
+                result.outcome.failure = error.what();
+            }
+            const std::optional<Plan>& plan = result.outcome.plan;
+            if (!before || !plan || !plan->rowsRead)
+                return result;
+            if (beforeUnread) {
+                if (const auto rows = readPlanRowsContained(readablePage(*before), kRowsTimeLimit,
+                                                            context.cancelled))
+                    result.changes = comparePlans(*rows, plan->rows);
+            } else if (before->rowsRead) {
+                result.changes = comparePlans(before->rows, plan->rows);
+            }
+            return result;
+        },
+        std::move(done));
+}
+
+} // namespace mirvel

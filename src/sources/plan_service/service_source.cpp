@@ -1,0 +1,70 @@
+#include "plan_service/service_source.h"
+
+#include "plan/refresh_status.h"
+#include "reading/contained_rows.h"
+#include "service/plan_request.h"
+#include "service/plan_text.h"
+#include "text/encoding.h"
+
+#include <sodium.h>
+
+namespace mirvel {
+
+namespace {
+
+std::string digestOf(std::string_view bytes) {
+    if (sodium_init() < 0)
+        return std::string(bytes);
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()),
+                       bytes.size(), nullptr, 0);
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+} // namespace
+
+std::string ServiceSource::owner(const AccessSettings& access) const {
+    return planOwner(serviceAccess(access));
+}
+
+SourceOutcome ServiceSource::fetchPlan(const AccessSettings& stored, const SourceContext& context) {
+    SourceOutcome outcome;
+    const AccessValues access = serviceAccess(stored);
+    const std::string service = planServiceOf(access);
+    if (context.lookBehind)
+        outcome.lookBehind.push_back(maskedPlanRequest(service, access));
+    FetchResult fetched =
+        context.fetch(planRequest(service, access), context.limits, FetchScope{context.cancelled});
+    if (context.lookBehind)
+        outcome.lookBehind.push_back(fetched.text);
+    if (!fetched.ok()) {
+        outcome.failure = failureReason(fetched);
+        return outcome;
+    }
+    // The declaration stands in the page's head, which the cut drops.
+    const Charset charset = declaredCharset(fetched.contentType, pageHead(fetched.text));
+    std::string document = std::move(fetched.text);
+    toPlanDocument(document);
+    if (context.lookBehind)
+        outcome.lookBehind.push_back(document);
+    Plan plan;
+    plan.page = std::move(document);
+    plan.pageCharset = charset;
+    plan.localPeer = fetched.localPeer;
+    const std::string digest = digestOf(plan.page) + char(charset);
+    if (digest != lastDigest_) {
+        // A plan made to hold the reader up costs its rows, never the
+        // program: the rows are read in a process of their own.
+        const std::optional<PlanRows> rows =
+            readPlanRowsContained(readablePage(plan), kRowsTimeLimit, context.cancelled);
+        lastRowsRead_ = rows.has_value();
+        lastRows_ = rows.value_or(PlanRows{});
+        lastDigest_ = digest;
+    }
+    plan.rows = lastRows_;
+    plan.rowsRead = lastRowsRead_;
+    outcome.plan = std::move(plan);
+    return outcome;
+}
+
+} // namespace mirvel

@@ -1,0 +1,86 @@
+#include "tray/window_toggle.h"
+
+#include "tray_icon.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QWidget>
+
+namespace mirvel {
+
+WindowToggle::WindowToggle(QWidget& window, TrayIcon& icon, QMenu& menu,
+                           std::function<QPoint()> captionPoint)
+    : QObject(&window), window_(window), icon_(icon), menu_(menu),
+      captionPoint_(std::move(captionPoint)) {
+    // The compositor places it. A fixed size keeps it the panel it is:
+    // tiling compositors float a window that cannot be resized instead of
+    // stretching it over the screen.
+    window_.setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    window_.setFixedSize(434, 610);
+    window_.installEventFilter(this);
+    connect(&icon_, &TrayIcon::clicked, this, &WindowToggle::toggle);
+    connect(&icon_, &TrayIcon::menuAsked, this, &WindowToggle::openMenuAtCaption);
+}
+
+bool WindowToggle::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &window_)
+        return false;
+    // The window goes when the user turns to something else, as a panel's
+    // popup does; its own menus and dialogs are no such turn. With no tray
+    // icon to bring it back it stays.
+    if (event->type() == QEvent::ActivationChange && !withoutTray_ && window_.isVisible() &&
+        !window_.isActiveWindow() && !QApplication::activePopupWidget() &&
+        !QApplication::activeModalWidget())
+        window_.hide();
+    // The menu opened from the caption goes with the window: where the
+    // compositor made it a window of its own it would stay behind.
+    if (event->type() == QEvent::Hide)
+        menu_.hide();
+    return false;
+}
+
+void WindowToggle::toggle() {
+    if (window_.isVisible())
+        window_.hide();
+    else
+        bringUp();
+}
+
+void WindowToggle::bringUp() {
+    icon_.removeBalloon();
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+}
+
+void WindowToggle::openMenuAtCaption() {
+    bringUp();
+    // Qt makes it a popup of the window once the window has had input of
+    // its own; before, the compositor shows it as a small window.
+    menu_.popup(captionPoint_());
+}
+
+void WindowToggle::showOnRequest() {
+    bringUp();
+}
+
+void WindowToggle::showRisen() {
+    withoutTray_ = true;
+    window_.show();
+}
+
+void WindowToggle::trayArrived() {
+    withoutTray_ = false;
+    window_.hide();
+}
+
+void WindowToggle::putAway() {
+    window_.hide();
+}
+
+bool WindowToggle::inTheWay() const {
+    return window_.isVisible();
+}
+
+} // namespace mirvel
