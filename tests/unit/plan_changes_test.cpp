@@ -142,7 +142,7 @@ TEST(MarkRowsForView, WithoutRowsKeepsTheBytes) {
 
 TEST(MarkRowsForView, AWesternDocumentComesBackInUtf8) {
     const std::string document =
-        std::string(kBeginMarker) + "<table><tr><td>\xfc</td></tr></table>";
+        std::string(kBeginMarker) + "<table><tr><td>\xfc</td><td>1</td></tr></table>";
     const PlanRows rows = readPlanRows(document);
     const std::string marked = markRowsForView(document, {rows.rows[0].tagEnd});
     EXPECT_NE(marked.find("<tr data-mirvel-new><td>\xc3\xbc</td>"), std::string::npos) << marked;

@@ -101,8 +101,8 @@ const ShapeCase kShapes[] = {
       {"8a", "15.12.", "3", "15.12.", "8a", "3", "CH", "Moser"}}},
     {"date-column-wins.html",
      {"Datum", "Klasse", "Std.", "Fach"},
-     {{"9b", "14.12.", "2", "Mo, 14.12.", "9b", "2", "INF"},
-      {"9b", "15.12.", "4", "Di, 15.12.", "9b", "4", "MU"}}},
+     {{"9b", "14.12.2026", "2", "Mo, 14.12.", "9b", "2", "INF"},
+      {"9b", "15.12.2026", "4", "Di, 15.12.", "9b", "4", "MU"}}},
     {"struck-text.html",
      {"Klasse(n)", "Stunde", "(Lehrer)", "Vertreter", "Fach"},
      {{"5a", "", "3", "5a", "3", "~~MAJ~~", "ENE", "~~KUS~~MU"},
@@ -119,6 +119,61 @@ const ShapeCase kShapes[] = {
      {"Klasse", "Stunde", "Fach", "Lehrer", "Raum", "Info"},
      {{"6a", "", "2", "6a", "2", "DEU", "Huber", "112", "Aufgaben"}},
      {"Abwesende Lehrer: Gößl, Huber", "Blockierte Räume: Aula"}},
+    // A date without its year takes the title's ("21.10." under
+    // "21.10.2019 Montag"), not the year nearest to today.
+    {"untis-title-year.html",
+     {"Klasse(n)", "Datum", "Stunde", "Fach", "Raum", "Art"},
+     {{"6c", "21.10.2019", "2", "6c", "21.10.", "2", "EK", "A12", "Vertretung"},
+      {"8a", "21.10.2019", "5", "8a", "21.10.", "5", "~~CH~~", "---", "Entfall"}},
+     {},
+     {"Gesamtschule Beispielstadt Untis 2019 Stand: 18.10.2019 14:05"}},
+    // "Klasse" over "Jgst." is the class column, "Vertre-" over "tung" one
+    // word.
+    {"two-row-class-header.html",
+     {"Datum", "Klasse Jgst.", "Std.", "Fach", "Vertretung", "Raum"},
+     {{"Q1", "17.12.2026", "3", "17.12.2026", "Q1", "3", "PH", "KRA", "N1"},
+      {"10", "17.12.2026", "5", "17.12.2026", "10", "5", "SP", "---", "Halle"}}},
+    // A teacher's plan: the group rows name the teacher, which is no class
+    // and is never written into a row's class cell.
+    {"untis-teacher-plan.html",
+     {"Datum", "Stunde", "Klasse(n)", "Fach", "Raum", "(Lehrer)", "Art"},
+     {{"7b", "17.12.2026", "2", "17.12.2026", "2", "7b", "M", "B110", "~~HAL~~", "Vertretung"},
+      {"", "17.12.2026", "4", "17.12.2026", "4", "", "---", "Hof", "---", "Pausenaufsicht"},
+      {"5a, 5b", "17.12.2026", "1", "17.12.2026", "1", "5a, 5b", "SP", "Halle", "~~REI~~",
+       "Vertretung"}},
+     {},
+     {"Gymnasium Beispielberg Untis 2021 Stand: 17.12.2026 06:55"}},
+    // A table of one notice is the day's message.
+    {"no-substitutions.html",
+     {},
+     {},
+     {"Keine Vertretungen"},
+     {"Realschule Beispielort Untis 2026 Stand: 17.12.2026 07:02"}},
+    // The break supervisions give no rows; an empty period goes on with the
+    // row above.
+    {"svplan-supervision.html",
+     {"Datum", "St.", "Es fehlt", "Es vertritt", "Klasse", "Fach", "Bemerkung", "Raum"},
+     {{"6B", "18.12.2026", "1.", "18.12.2026", "1.", "BAU", "WEN/+", "6B", "DEU", "", "112"},
+      {"9A", "18.12.2026", "1.", "18.12.2026", "1.", "KOL", "", "9A", "ENG", "fällt aus", ""},
+      {"6B", "18.12.2026", "3.", "18.12.2026", "3.", "KOL", "ALT/+", "6B", "MAT", "", "114"}},
+     {},
+     {"Aktualisierung: 17.12.2026 um 15:40 Uhr"}},
+    // Menus and layout around the plan's table give nothing; the group rows
+    // give the day and the period.
+    {"eschool-layout.html",
+     {"Datum", "Std.", "KLASSE(N)", "LEHRER", "FACH", "RAUM", "INFO"},
+     {{"05e", "17.12.2026", "1", "17.12.2026", "1", "05e", "KIR SEI", "EN", "163", ""},
+      {"11", "17.12.2026", "1", "17.12.2026", "1", "11", "IPS", "EK", "217", "Klasse frei"},
+      {"05e", "17.12.2026", "2", "17.12.2026", "2", "05e", "KIR SEI", "EN", "163", ""}},
+     {},
+     {"Vertretungsplan für 17.12.2026 bis 18.12.2026 Letzte Aktualisierung: 16.12.2026 - 14:53"}},
+    // Dutch column names and dates.
+    {"untis-dutch.html",
+     {"Datum", "Klas", "uur", "Docent", "Vak", "Lokaal", "Opmerking"},
+     {{"H3A", "28.04.2021", "2", "28.04.2021", "H3A", "2", "~~JAN~~", "ne", "112", "Vervalt"},
+      {"V4B", "28.04.2021", "5", "28.04.2021", "V4B", "5", "PIE", "wi", "204", "Lokaalwijziging"}},
+     {},
+     {"Voorbeeld College Untis 2021 Stand: 27-04-2021 16:12"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ExportShape, testing::ValuesIn(kShapes),
@@ -126,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ExportShape, testing::ValuesIn(kShapes),
 
 TEST(StruckText, IsMarkedBesideTheText) {
     const PlanRows plan = readPlanRows("<table><tr><td><strike>KUS</strike>MU <s> HOF </s>"
-                                       "<s><del>ENE</del></s></td></tr></table>");
+                                       "<s><del>ENE</del></s></td><td>3</td></tr></table>");
     ASSERT_EQ(plan.rows.size(), 1u);
     const PlanCell& cell = plan.rows[0].cells[0];
     EXPECT_EQ(cell.text, "KUSMU HOF ENE");
@@ -292,6 +347,13 @@ const ChangeCase kChanges[] = {
 
 INSTANTIATE_TEST_SUITE_P(Edits, ExportChange, testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A notice is no substitution and makes no event.
+TEST(WholeExportAsCalendar, ANoticeAloneMakesNoEvent) {
+    const std::string ics =
+        planAsIcs(readPlanRows(exportPage("no-substitutions.html")), 1797318720);
+    EXPECT_EQ(ics.find("BEGIN:VEVENT"), std::string::npos) << ics;
+}
 
 TEST(WholeExportAsCalendar, AnEventPerSubstitutionOnTheDayOfItsTitleNoneOfTheHead) {
     std::string document = exportPage("untis-monitor-whole.html");

@@ -58,9 +58,9 @@ const RowsCase kRowsCases[] = {
      {},
      {{"Physik Saal 2", "fett"}}},
     {"scripts_and_styles_say_nothing",
-     "<table><tr><td>a<script>x()</script><style>td{}</style>b</td></tr></table>",
+     "<table><tr><td>a<script>x()</script><style>td{}</style>b</td><td>c</td></tr></table>",
      {},
-     {{"ab"}}},
+     {{"ab", "c"}}},
     {"rowspan_gives_each_row_the_text",
      "<table><tr><th>Datum</th><th>Std.</th><th>Fach</th></tr>"
      "<tr><td rowspan=2>Mo, 14.12.</td><td>2</td><td>M</td></tr>"
@@ -108,9 +108,9 @@ const RowsCase kRowsCases[] = {
      {{"a", "b"}, {"c", "d"}}},
     {"western_code_page",
      "<table><tr><td>Gr\xfc\xdf"
-     "e \x80 5</td></tr></table>",
+     "e \x80 5</td><td>1</td></tr></table>",
      {},
-     {{"Grüße € 5"}}},
+     {{"Grüße € 5", "1"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tables, PlanRowsOf, testing::ValuesIn(kRowsCases),
@@ -232,7 +232,7 @@ std::string nested(int depth) {
     std::string document = "<table><tr><td>";
     for (int i = 0; i < depth; ++i)
         document += "<div>";
-    return document + "tief</td></tr></table>";
+    return document + "tief</td><td>1</td></tr></table>";
 }
 
 TEST(PlanRows, SurviveDeepNesting) {

@@ -13,25 +13,43 @@ bool oneOf(const std::string& word, std::initializer_list<std::string_view> word
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// The names each role goes by, as columnWord makes them.
+// The names each role goes by, as columnWord makes them: German, English
+// and the Dutch of Dutch schools' exports.
 bool namesClass(const std::string& w) {
-    return oneOf(w, {"klasse", "klassen", "kl", "class", "classes", "kurs", "klasse/kurs"});
+    return oneOf(w, {"klasse", "klassen", "kl", "class", "classes", "kurs", "klasse/kurs", "klas"});
 }
 bool namesDate(const std::string& w) {
-    return oneOf(w, {"datum", "tag", "date", "day"});
+    return oneOf(w, {"datum", "tag", "date", "day", "dag"});
 }
 bool namesPeriod(const std::string& w) {
-    return oneOf(w, {"std", "stunde", "stunden", "h", "period", "lesson", "einheit", "pos"});
+    return oneOf(
+        w, {"std", "st", "stunde", "stunden", "h", "period", "lesson", "einheit", "pos", "uur"});
 }
 bool namesSubject(const std::string& w) {
-    return oneOf(w, {"fach", "subject"});
+    return oneOf(w, {"fach", "subject", "vak"});
 }
 bool namesTeacher(const std::string& w) {
     return oneOf(w, {"lehrer", "vertreter", "vertretung", "lehrkraft", "teacher", "vertr. von",
-                     "(le.) nach"});
+                     "(le.) nach", "es fehlt", "es vertritt", "docent", "vervanger"});
 }
 bool namesRoom(const std::string& w) {
-    return oneOf(w, {"raum", "room"});
+    return oneOf(w, {"raum", "room", "lokaal"});
+}
+
+ColumnRole roleOfWord(const std::string& w) {
+    if (namesClass(w))
+        return ColumnRole::Class;
+    if (namesDate(w))
+        return ColumnRole::Date;
+    if (namesPeriod(w))
+        return ColumnRole::Period;
+    if (namesSubject(w))
+        return ColumnRole::Subject;
+    if (namesTeacher(w))
+        return ColumnRole::Teacher;
+    if (namesRoom(w))
+        return ColumnRole::Room;
+    return ColumnRole::Other;
 }
 
 } // namespace
@@ -48,29 +66,30 @@ std::string columnWord(std::string_view name) {
 }
 
 ColumnRole roleOfColumn(std::string_view name) {
-    const std::string w = columnWord(name);
-    if (namesClass(w))
-        return ColumnRole::Class;
-    if (namesDate(w))
-        return ColumnRole::Date;
-    if (namesPeriod(w))
-        return ColumnRole::Period;
-    if (namesSubject(w))
-        return ColumnRole::Subject;
-    if (namesTeacher(w))
-        return ColumnRole::Teacher;
-    if (namesRoom(w))
-        return ColumnRole::Room;
-    return ColumnRole::Other;
+    const std::string whole = columnWord(name);
+    if (const ColumnRole role = roleOfWord(whole); role != ColumnRole::Other)
+        return role;
+    // Header rows merged into one name ("Klasse" over "Jgst." is "Klasse
+    // Jgst."): its first word names the column.
+    const std::size_t blank = whole.find(' ');
+    return blank == std::string::npos ? ColumnRole::Other
+                                      : roleOfWord(columnWord(whole.substr(0, blank)));
+}
+
+bool namesSupervision(std::string_view name) {
+    return asciiLower(name).find("aufsicht") != std::string::npos;
 }
 
 bool namesPlanColumn(std::string_view name) {
     if (roleOfColumn(name) != ColumnRole::Other)
         return true;
     return oneOf(columnWord(name),
-                 {"art", "text", "bemerkung", "bemerkungen", "hinweis", "info", "vertretungs-text",
-                  "vertretungstext", "statt", "für", "entfall", "anmerkung", "grund", "verlegt von",
-                  "wochentag", "ersatz", "änderung", "notes", "info/text"});
+                 {"art",       "text",        "bemerkung",        "bemerkungen",
+                  "hinweis",   "info",        "vertretungs-text", "vertretungstext",
+                  "statt",     "für",         "entfall",          "anmerkung",
+                  "grund",     "verlegt von", "wochentag",        "ersatz",
+                  "änderung",  "notes",       "info/text",        "type",
+                  "opmerking", "omschrijving"});
 }
 
 bool headsMessages(std::string_view name) {

@@ -18,6 +18,10 @@ std::string columnWord(std::string_view name);
 enum class ColumnRole { Other, Class, Date, Period, Subject, Teacher, Room };
 ColumnRole roleOfColumn(std::string_view name);
 
+// Whether the name is of a table of break supervisions ("Pausenaufsicht",
+// "Aufsichtsort"): teachers' duties, no lessons.
+bool namesSupervision(std::string_view name);
+
 // Whether the name heads a column of a substitution plan.
 bool namesPlanColumn(std::string_view name);
 // The messages' own headings ("Nachrichten zum Tag", "Abwesende Lehrer"):

@@ -50,6 +50,7 @@ void encodeRows(std::string& out, const std::vector<PlanRow>& rows) {
         for (const PlanCell& cell : row.cells)
             putCell(out, cell);
         putText(out, row.schoolClass);
+        putText(out, row.group);
         putText(out, row.period);
         putText(out, row.subject);
         putDay(out, row.date);
@@ -131,9 +132,9 @@ bool PlanDecoder::texts(std::vector<std::string>& ts) {
 }
 
 bool PlanDecoder::rows(std::vector<PlanRow>& rs) {
-    // A row takes at least 80 bytes: what it reads to is never far larger.
+    // A row takes at least 88 bytes: what it reads to is never far larger.
     std::uint64_t n = 0;
-    if (!count(n, 80))
+    if (!count(n, 88))
         return false;
     rs.resize(n);
     for (PlanRow& row : rs) {
@@ -145,8 +146,8 @@ bool PlanDecoder::rows(std::vector<PlanRow>& rs) {
         for (PlanCell& c : row.cells)
             if (!cell(c))
                 return false;
-        if (!text(row.schoolClass) || !text(row.period) || !text(row.subject) || !day(row.date) ||
-            !integer(row.startMinute) || !integer(row.endMinute))
+        if (!text(row.schoolClass) || !text(row.group) || !text(row.period) || !text(row.subject) ||
+            !day(row.date) || !integer(row.startMinute) || !integer(row.endMinute))
             return false;
     }
     return true;

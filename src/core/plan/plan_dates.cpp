@@ -64,12 +64,33 @@ int monthNameAt(std::string_view text, std::size_t& i) {
     return -1;
 }
 
+// "28-04-2021" at i, the year written whole (a range of periods such as
+// "5-6" is no date).
+std::optional<PlanDay> dashedDateAt(std::string_view text, std::size_t i) {
+    const int day = digitsAt(text, i, 2);
+    if (day < 1 || i >= text.size() || text[i] != '-')
+        return std::nullopt;
+    ++i;
+    const int month = digitsAt(text, i, 2);
+    if (month < 1 || month > 12 || i >= text.size() || text[i] != '-')
+        return std::nullopt;
+    ++i;
+    const std::size_t yearStart = i;
+    const int year = digitsAt(text, i, 4);
+    if (i - yearStart != 4 || year < 1000 || (i < text.size() && digit(text[i])) ||
+        day > daysIn(year, month))
+        return std::nullopt;
+    return PlanDay{year, month, day};
+}
+
 } // namespace
 
 std::optional<PlanDay> dateIn(std::string_view text) {
     for (std::size_t start = 0; start < text.size(); ++start) {
         if (!digit(text[start]) || (start > 0 && digit(text[start - 1])))
             continue;
+        if (const auto dashed = dashedDateAt(text, start))
+            return dashed;
         std::size_t i = start;
         const int day = digitsAt(text, i, 2);
         if (i >= text.size() || text[i] != '.' || day < 1)
@@ -110,9 +131,10 @@ std::optional<PlanDay> dateIn(std::string_view text) {
 }
 
 bool namesWeekday(std::string_view text) {
-    static constexpr std::array<std::string_view, 14> kDays = {
-        "montag", "dienstag", "mittwoch", "donnerstag", "freitag", "samstag", "sonntag",
-        "mo",     "di",       "mi",       "do",         "fr",      "sa",      "so"};
+    static constexpr std::array<std::string_view, 21> kDays = {
+        "montag",  "dienstag", "mittwoch", "donnerstag", "freitag", "samstag",  "sonntag",
+        "mo",      "di",       "mi",       "do",         "fr",      "sa",       "so",
+        "maandag", "dinsdag",  "woensdag", "donderdag",  "vrijdag", "zaterdag", "zondag"};
     const std::string lower = asciiLower(text);
     for (std::size_t i = 0; i < lower.size();) {
         if (!letter(lower[i])) {
@@ -132,11 +154,15 @@ bool namesWeekday(std::string_view text) {
 }
 
 std::optional<PlanDay> withYear(PlanDay day, const std::tm& reference) {
+    return withYear(day,
+                    PlanDay{reference.tm_year + 1900, reference.tm_mon + 1, reference.tm_mday});
+}
+
+std::optional<PlanDay> withYear(PlanDay day, PlanDay now) {
     if (!day.known())
         return std::nullopt;
     if (day.year != 0)
         return day;
-    const PlanDay now{reference.tm_year + 1900, reference.tm_mon + 1, reference.tm_mday};
     std::optional<PlanDay> best;
     for (int y = now.year - 1; y <= now.year + 1; ++y) {
         if (day.day > daysIn(y, day.month))

@@ -18,17 +18,21 @@ struct PlanDay {
     bool operator==(const PlanDay&) const = default;
 };
 
-// The first date in the text: "15.12.", "15.12.2026", "15.12.26" or
-// "15. Dezember 2026"; only real days of the calendar.
+// The first date in the text: "15.12.", "15.12.2026", "15.12.26",
+// "15. Dezember 2026" or, as Dutch plans write it, "15-12-2026"; only real
+// days of the calendar.
 std::optional<PlanDay> dateIn(std::string_view text);
 
-// Whether the text names a day of the week ("Montag", "Di", ...) as a word.
+// Whether the text names a day of the week ("Montag", "Di", "woensdag", ...)
+// as a word.
 bool namesWeekday(std::string_view text);
 
 // The day with its year: a plan's own, or the one that puts the day nearest
 // `reference` (a plan in December shows January). Nothing for a day that is
 // in no year near it (29.2.).
 std::optional<PlanDay> withYear(PlanDay day, const std::tm& reference);
+// The same, near a day of the plan's own ("21.10." under "21.10.2019").
+std::optional<PlanDay> withYear(PlanDay day, PlanDay reference);
 
 // "2026-12-15"; the day must have its year.
 std::string isoDate(const PlanDay& day);

@@ -59,6 +59,9 @@ struct PlanRow {
     std::size_t tagEnd = std::string::npos;
     // The class, from the row's class column or the group row above it.
     std::string schoolClass;
+    // The group row the row stands under, whatever it names: a class, or
+    // on a teacher's plan the teacher.
+    std::string group;
     // From the row's date column, else from the day's title above it.
     PlanDay date;
     // The texts of the row's period and subject columns.

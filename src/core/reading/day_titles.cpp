@@ -9,7 +9,7 @@ namespace mirvel {
 bool tellsWhenMade(std::string_view text) {
     const std::string lower = asciiLower(text);
     for (std::string_view word :
-         {"stand", "gültig", "gedruckt", "erstellt", "untis", "aktualisiert"})
+         {"stand", "gültig", "gedruckt", "erstellt", "untis", "aktualisiert", "aktualisierung"})
         if (lower.find(word) != std::string::npos)
             return true;
     return false;
