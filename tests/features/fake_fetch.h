@@ -21,13 +21,14 @@ struct FakeFetch {
     struct Call {
         std::string url;
         FetchLimits limits;
+        std::string user = {};
     };
     FetchResult answer;
     std::vector<Call> calls;
 
     FetchFunction function() {
-        return [this](const std::string& url, const FetchLimits& limits, const FetchScope&) {
-            calls.push_back({url, limits});
+        return [this](const FetchRequest& request, const FetchLimits& limits, const FetchScope&) {
+            calls.push_back({request.url, limits, request.user});
             return answer;
         };
     }

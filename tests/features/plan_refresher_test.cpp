@@ -617,8 +617,9 @@ TEST_F(Refresher, SilentServiceIsGivenUpAndTheNextRefreshWorks) {
     });
     std::string url = silent.url("");
     PlanRefresher real(
-        [&](const std::string& u, const FetchLimits& limits, const FetchScope& scope) {
-            return fetchPage(url + u.substr(std::string("http://plan.test").size()), limits, scope);
+        [&](const FetchRequest& asked, const FetchLimits& limits, const FetchScope& scope) {
+            return fetchPage(url + asked.url.substr(std::string("http://plan.test").size()), limits,
+                             scope);
         },
         *settings);
     std::vector<std::string> reasons;
@@ -650,7 +651,8 @@ struct HeldService {
     std::vector<std::string> urls;
 
     FetchFunction function() {
-        return [this](const std::string& url, const FetchLimits&, const FetchScope& scope) {
+        return [this](const FetchRequest& request, const FetchLimits&, const FetchScope& scope) {
+            const std::string& url = request.url;
             {
                 std::lock_guard lock(mutex);
                 urls.push_back(url);

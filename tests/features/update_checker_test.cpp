@@ -63,7 +63,7 @@ TEST_F(Checker, AsksTheVersionFileWithItsShortLimit) {
 
 TEST_F(Checker, WhateverFailsIsSilent) {
     UpdateChecker throwing(
-        [](const std::string&, const FetchLimits&, const FetchScope&) -> FetchResult {
+        [](const FetchRequest&, const FetchLimits&, const FetchScope&) -> FetchResult {
             throw std::runtime_error("no network");
         },
         *settings);

@@ -317,5 +317,61 @@ TEST(FetchScope, TellsLocalAddressesFromPublicOnes) {
     }
 }
 
+// A login goes as HTTP Basic authentication to the host it was given for,
+// and never along a redirection to another host.
+TEST(FetchLogin, GoesToItsOwnHostAlone) {
+    LoopbackServer other;
+    std::string otherSaw = "<none>";
+    other.server.Get("/plan", [&](const httplib::Request& req, httplib::Response& res) {
+        otherSaw = req.get_header_value("Authorization");
+        res.set_content("fremd", "text/html");
+    });
+    other.start();
+    LoopbackServer own;
+    std::string ownSaw;
+    own.server.Get("/plan", [&](const httplib::Request& req, httplib::Response& res) {
+        ownSaw = req.get_header_value("Authorization");
+        res.set_content("eigen", "text/html");
+    });
+    own.server.Get("/away", [&](const httplib::Request&, httplib::Response& res) {
+        // The same machine under another name is another host.
+        res.set_redirect("http://localhost:" + std::to_string(other.port()) + "/plan", 302);
+    });
+    own.start();
+    FetchRequest request(own.url("/plan"));
+    request.user = "anna";
+    request.password = "g:heim";
+    EXPECT_EQ(fetchPage(request).text, "eigen");
+    EXPECT_EQ(ownSaw, "Basic YW5uYTpnOmhlaW0=");
+    request.url = own.url("/away");
+    EXPECT_EQ(fetchPage(request).text, "fremd");
+    EXPECT_EQ(otherSaw, "") << "the login stays with its host";
+}
+
+// A POST carries its body and type; the cookies an answer sets come back,
+// and a cookie goes with the next request.
+TEST(FetchPost, SendsItsBodyAndTellsTheCookies) {
+    LoopbackServer service;
+    std::string body, type, cookie;
+    service.server.Post("/rpc", [&](const httplib::Request& req, httplib::Response& res) {
+        body = req.body;
+        type = req.get_header_value("Content-Type");
+        cookie = req.get_header_value("Cookie");
+        res.set_header("Set-Cookie", "JSESSIONID=AB12; Path=/WebUntis; HttpOnly");
+        res.set_content("{}", "application/json");
+    });
+    service.start();
+    FetchRequest request(service.url("/rpc"));
+    request.body = R"({"id":"1","method":"getKlassen","jsonrpc":"2.0"})";
+    request.contentType = "application/json";
+    request.cookie = "JSESSIONID=XY";
+    const FetchResult result = fetchPage(request);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(body, request.body);
+    EXPECT_EQ(type, "application/json");
+    EXPECT_EQ(cookie, "JSESSIONID=XY");
+    EXPECT_EQ(result.cookies, std::vector<std::string>{"JSESSIONID=AB12"});
+}
+
 } // namespace
 } // namespace mirvel

@@ -2,6 +2,7 @@
 
 #include "memory/memory_advice.h"
 #include "net/service_address.h"
+#include "text/encoding.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -23,7 +24,28 @@ struct Transfer {
     bool tooBig = false;
     FetchScope scope = {};
     bool refused = false;
+    // Of the answer that came last: each redirection begins anew.
+    std::vector<std::string> cookies = {};
 };
+
+// "Set-Cookie: name=value; Path=/" gives "name=value".
+size_t readHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/"))
+        t->cookies.clear();
+    constexpr std::string_view kSetCookie = "set-cookie:";
+    if (line.size() > kSetCookie.size() && t->cookies.size() < 32 &&
+        asciiLower(line.substr(0, kSetCookie.size())) == kSetCookie) {
+        std::string_view cookie = line.substr(kSetCookie.size());
+        cookie = cookie.substr(0, cookie.find_first_of(";\r\n"));
+        while (!cookie.empty() && cookie.front() == ' ')
+            cookie.remove_prefix(1);
+        if (!cookie.empty() && cookie.size() < 4096)
+            t->cookies.emplace_back(cookie);
+    }
+    return size * count;
+}
 
 curl_socket_t openSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
     auto* t = static_cast<Transfer*>(user);
@@ -180,9 +202,10 @@ bool isLocalAddress(const sockaddr* address) {
            (b[0] & 0xFE) == 0xFC;
 }
 
-FetchResult fetchPage(std::string url, const FetchLimits& limits, const FetchScope& scope) {
+FetchResult fetchPage(const FetchRequest& request, const FetchLimits& limits,
+                      const FetchScope& scope) {
     static CurlGlobal global;
-    url = withHttpPrefix(url);
+    const std::string url = withHttpPrefix(request.url);
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
@@ -191,6 +214,9 @@ FetchResult fetchPage(std::string url, const FetchLimits& limits, const FetchSco
         curl_slist_append(curl_slist_append(nullptr, "Cache-Control: no-cache"),
                           "Pragma: no-cache"),
         curl_slist_free_all);
+    if (!request.contentType.empty())
+        headers.reset(
+            curl_slist_append(headers.release(), ("Content-Type: " + request.contentType).c_str()));
 
     Transfer t{curl.get(), limits.bodyBytes, {}, false, scope};
     CURL* c = curl.get();
@@ -214,6 +240,21 @@ FetchResult fetchPage(std::string url, const FetchLimits& limits, const FetchSco
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, scope.cancelled ? 0L : 1L);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    if (!request.user.empty()) {
+        // libcurl sends it to the first host alone (CURLOPT_UNRESTRICTED_AUTH
+        // stays off), whatever a redirection names.
+        curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(c, CURLOPT_USERNAME, request.user.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.c_str());
+    }
+    if (!request.body.empty()) {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.c_str());
+    }
+    if (!request.cookie.empty())
+        curl_easy_setopt(c, CURLOPT_COOKIE, request.cookie.c_str());
 
     const CURLcode rc = curl_easy_perform(c);
     long status = 0;
@@ -225,6 +266,7 @@ FetchResult fetchPage(std::string url, const FetchLimits& limits, const FetchSco
         result.detail = "Adresse im lokalen Netz";
     else if (rc != CURLE_OK && !t.tooBig && result.failure != FetchFailure::HttpStatus)
         result.detail = failureDetail(c, rc);
+    result.cookies = std::move(t.cookies);
     if (const char* type = nullptr;
         curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         result.contentType = type;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct sockaddr;
 
@@ -52,6 +53,23 @@ struct FetchScope {
 // unspecified address, and IPv4 addresses written as IPv6.
 bool isLocalAddress(const sockaddr* address);
 
+// What is asked for: a GET of the URL, or a POST where a body is given.
+struct FetchRequest {
+    FetchRequest(std::string url) : url(std::move(url)) {}
+    FetchRequest(const char* url) : url(url) {}
+
+    std::string url;
+    // HTTP Basic authentication, sent to the URL's own host alone, never
+    // along a redirection to another; none without a user.
+    std::string user = {};
+    std::string password = {};
+    // A POST of this body, of this type, where the body is not empty.
+    std::string body = {};
+    std::string contentType = {};
+    // The Cookie header: "name=value; name=value".
+    std::string cookie = {};
+};
+
 struct FetchResult {
     // What the fetch gives as text: the body of a 200 or 302 answer byte for
     // byte; "Status:" and the code for any other answer; the empty text when
@@ -69,24 +87,26 @@ struct FetchResult {
     std::string contentType = {};
     // The answer came from this machine or the local network.
     bool localPeer = false;
+    // The cookies the final answer set, each "name=value".
+    std::vector<std::string> cookies = {};
 
     bool ok() const { return failure == FetchFailure::None; }
 };
 
-// One HTTP GET, synchronous on the calling thread. Never throws.
-FetchResult fetchPage(std::string url, const FetchLimits& limits = {},
+// One HTTP request, synchronous on the calling thread. Never throws.
+FetchResult fetchPage(const FetchRequest& request, const FetchLimits& limits = {},
                       const FetchScope& scope = {});
 // The text of fetchPage alone.
 std::string fetchUrl(std::string url, const FetchLimits& limits = {});
 
 // What the refresh and the update check fetch with: fetchPage, or in tests a
 // stand-in that answers without a server.
-using FetchFunction = std::function<FetchResult(const std::string& url, const FetchLimits& limits,
-                                                const FetchScope& scope)>;
+using FetchFunction = std::function<FetchResult(
+    const FetchRequest& request, const FetchLimits& limits, const FetchScope& scope)>;
 // fetchPage as such a function.
-inline FetchResult fetchFromNetwork(const std::string& url, const FetchLimits& limits,
+inline FetchResult fetchFromNetwork(const FetchRequest& request, const FetchLimits& limits,
                                     const FetchScope& scope) {
-    return fetchPage(url, limits, scope);
+    return fetchPage(request, limits, scope);
 }
 
 } // namespace mirvel
