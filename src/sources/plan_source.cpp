@@ -1,10 +1,43 @@
 #include "plan_source.h"
 
 #include "plan_service/service_source.h"
+#include "school_pages/school_pages_source.h"
 
 namespace mirvel {
 
-std::unique_ptr<PlanSource> planSourceFor(const AccessSettings&) {
+namespace {
+
+// A source the stored settings name none of: nothing is fetched, and every
+// refresh says why.
+class UnknownSource : public PlanSource {
+public:
+    std::string owner(const AccessSettings& access) const override {
+        return "unknown?" + access.source;
+    }
+    SourceOutcome fetchPlan(const AccessSettings& access, const SourceContext&) override {
+        SourceOutcome outcome;
+        outcome.failure = unknownSourceMessage(access.source);
+        return outcome;
+    }
+};
+
+} // namespace
+
+std::string unknownSourceMessage(std::string_view stored) {
+    return "Die Quelle \"" + std::string(stored) +
+           "\" in mirvel.ini ist unbekannt (möglich sind service und page)";
+}
+
+std::unique_ptr<PlanSource> planSourceFor(const AccessSettings& access) {
+    const std::optional<SourceKind> kind = sourceKindOf(access.source);
+    if (!kind)
+        return std::make_unique<UnknownSource>();
+    switch (*kind) {
+    case SourceKind::Page:
+        return std::make_unique<SchoolPagesSource>();
+    case SourceKind::Service:
+        break;
+    }
     return std::make_unique<ServiceSource>();
 }
 

@@ -50,7 +50,10 @@ public:
     virtual SourceOutcome fetchPlan(const AccessSettings& access, const SourceContext& context) = 0;
 };
 
-// The source the access values name.
+// The source the access values name; for a source they name none of, one
+// that fetches nothing and says so.
 std::unique_ptr<PlanSource> planSourceFor(const AccessSettings& access);
+// What is said of a stored source that names none, without a full stop.
+std::string unknownSourceMessage(std::string_view stored);
 
 } // namespace mirvel

@@ -1,10 +1,13 @@
 #include "alert/desktop_alert.h"
 #include "config/config_file.h"
+#include "files/file_bytes.h"
 #include "options/options_dialog.h"
+#include "plan_view.h"
 #include "program/fixture.h"
 #include "program/program.h"
 #include "program/url_sink.h"
 #include "qt/file_dialog.h"
+#include "support/school_site.h"
 #include "tray_icon.h"
 
 #include <QAccessible>
@@ -56,8 +59,8 @@ TEST_F(Options, ShowsTheDefaultsOfAnEmptyConfiguration) {
          {static_cast<QWidget*>(dialog.passwordEdit), static_cast<QWidget*>(dialog.classEdit),
           static_cast<QWidget*>(dialog.saveButton), static_cast<QWidget*>(dialog.themeList),
           static_cast<QWidget*>(dialog.notificationList),
-          static_cast<QWidget*>(dialog.autoSaveEdit), static_cast<QWidget*>(dialog.serverEdit),
-          static_cast<QWidget*>(dialog.schoolEdit)}) {
+          static_cast<QWidget*>(dialog.autoSaveEdit), static_cast<QWidget*>(dialog.sourceList),
+          static_cast<QWidget*>(dialog.serverEdit), static_cast<QWidget*>(dialog.schoolEdit)}) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(dialog.focusWidget(), next) << next->metaObject()->className();
     }
@@ -109,6 +112,63 @@ TEST_F(Options, SavesEverythingAndRefreshesWithTheNewValues) {
     EXPECT_EQ(lastRequest("pwd"), "g&heim 1");
     EXPECT_EQ(lastRequest("find"), "7b");
     EXPECT_TRUE(std::filesystem::exists(dir / "auto.html"));
+}
+
+// The school's own pages as the source: chosen in the list, their
+// addresses in the server's field, the login sent to them alone. The
+// window shows the class's rows, day by day, in a page made from them,
+// which the auto-save file holds too; the plan service is not asked.
+TEST_F(Options, TheSchoolsOwnPagesAsTheSource) {
+    test::SchoolSite site;
+    OptionsDialog& dialog = open();
+    const size_t before = requests.size();
+    pick(dialog.sourceList, 1);
+    EXPECT_FALSE(dialog.schoolEdit->isEnabled()) << "the school number counts for the service";
+    EXPECT_EQ(dialog.userEdit->text(), "") << "no made-up login goes to the pages";
+    EXPECT_EQ(dialog.classEdit->text(), "");
+    dialog.serverEdit->setText(QString::fromStdString(site.url("heute/subst_001.htm") + "  " +
+                                                      site.url("morgen/subst_001.htm")));
+    dialog.userEdit->setText("schueler");
+    dialog.passwordEdit->setText("geheim");
+    dialog.classEdit->setText("5a");
+    dialog.autoSaveEdit->setText(QString::fromStdString((dir / "auto.html").string()));
+    dialog.save();
+    settle(*program);
+
+    EXPECT_EQ(stored("access", "source"), "page");
+    EXPECT_EQ(stored("access", "server"),
+              site.url("heute/subst_001.htm") + " " + site.url("morgen/subst_001.htm"));
+    EXPECT_EQ(requests.size(), before);
+    EXPECT_EQ(site.asked().size(), 4u);
+    const std::string shown = program->planWindow().planView().memoryDocument().toStdString();
+    EXPECT_NE(shown.find("Freitag, 18.12.2026"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("<td>05a</td><td>2</td>"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("6b"), std::string::npos) << "another class's row";
+    EXPECT_NE(shown.find("Zeugnisausgabe"), std::string::npos);
+    EXPECT_EQ(test::statusLineOf(program->planWindow()), "");
+    const std::string saved = readFileBytes(dir / "auto.html").value_or("");
+    EXPECT_NE(saved.find("Freitag, 18.12.2026"), std::string::npos);
+
+    // Back to the plan service: its own values show again where none is
+    // stored.
+    window->items().options->trigger();
+    pick(dialog.sourceList, 0);
+    EXPECT_TRUE(dialog.schoolEdit->isEnabled());
+    EXPECT_EQ(dialog.classEdit->text(), "5a");
+    EXPECT_EQ(dialog.schoolEdit->text(), "401046");
+}
+
+// Addresses that are none are told, and nothing is stored.
+TEST_F(Options, PageAddressesThatAreNoneAreTold) {
+    OptionsDialog& dialog = open();
+    pick(dialog.sourceList, 1);
+    dialog.serverEdit->setText("https://schule.de/plan/subst_001.htm ftp://x");
+    dialog.saveButton->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("keine Adressen von Planseiten"))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(stored("access", "source"), std::nullopt);
 }
 
 // An older file in a single-byte code page: "Speichern" without an edit
@@ -343,7 +403,8 @@ TEST_F(Options, OptionenBringsBackAMinimisedDialogAsItWas) {
 }
 
 // At the font it was drawn for (an 8-point sans), the dialog looks as
-// designed: its fields in their places, within a few pixels.
+// designed: its fields in their places, within a few pixels; the source
+// stands above the server, one row below where the server stood.
 TEST_F(Options, AtTheDesignedFontItKeepsItsLook) {
     const QFont desktop = QApplication::font();
     QFont designed(QStringLiteral("Sans Serif"), 8);
@@ -353,12 +414,13 @@ TEST_F(Options, AtTheDesignedFontItKeepsItsLook) {
     QApplication::setFont(desktop);
     auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 8; };
     EXPECT_LE(std::abs(dialog.width() - 249), 6) << dialog.width();
-    EXPECT_LE(std::abs(dialog.height() - 230), 12) << dialog.height();
+    EXPECT_LE(std::abs(dialog.height() - 246), 6) << dialog.height();
     for (const auto& [field, place] : {std::pair<QWidget*, QPoint>{dialog.schoolEdit, {8, 24}},
                                        {dialog.classEdit, {8, 168}},
                                        {dialog.themeList, {128, 24}},
-                                       {dialog.serverEdit, {128, 168}},
-                                       {dialog.saveButton, {8, 200}}})
+                                       {dialog.sourceList, {128, 168}},
+                                       {dialog.serverEdit, {128, 216}},
+                                       {dialog.saveButton, {8, 216}}})
         EXPECT_TRUE(near(field->pos(), place))
             << field->accessibleName().toStdString() << " at " << field->x() << "," << field->y();
     EXPECT_EQ(dialog.schoolEdit->width(), 113);

@@ -3,6 +3,7 @@
 #include "plan/plan_cache.h"
 #include "print/print_command.h"
 #include "service/plan_text.h"
+#include "support/school_site.h"
 
 #include <algorithm>
 #include <fstream>
@@ -179,6 +180,46 @@ TEST_F(PrintPlan, AnEmptyPlanIsAPlan) {
     fetch.answer = test::answered("<html><body>nichts</body></html>");
     EXPECT_EQ(run({}), 0);
     EXPECT_EQ(out, "Keine Supplierungen gefunden...\n");
+}
+
+// Pointed at a school's own plan pages (two chains behind a login), the
+// plan for scripts prints exactly the class's rows, each with its class, its
+// date and period, and the days' messages.
+TEST_F(PrintPlan, TheSchoolsOwnPagesGiveTheClassesRows) {
+    test::SchoolSite site;
+    environment.store("[access]\nsource=page\nuser=schueler\npwd=geheim\nclass=5a\nserver=" +
+                      site.url("heute/subst_001.htm") + " " + site.url("morgen/subst_001.htm") +
+                      "\n");
+    print.fetch = fetchFromNetwork;
+    ASSERT_EQ(run({PrintFormat::Json}), 0) << err;
+    EXPECT_NE(out.find("\"messages\": [\"Gymnasium Musterhausen Untis 2026 Stand: 17.12.2026 "
+                       "07:05\", \"Die 6. Stunde endet um 12:50 Uhr.\", \"Zeugnisausgabe in der "
+                       "3. Stunde.\"]"),
+              std::string::npos)
+        << out;
+    for (const char* row :
+         {"{\"class\": \"05a\", \"date\": \"2026-12-17\", \"period\": \"2\"",
+          "{\"class\": \"5a, 5b\", \"date\": \"2026-12-17\", \"period\": \"5 - 6\"",
+          "{\"class\": \"5a\", \"date\": \"2026-12-18\", \"period\": \"1\""})
+        EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
+    std::size_t rows = 0;
+    for (std::size_t at = out.find("{\"class\""); at != std::string::npos;
+         at = out.find("{\"class\"", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 3u) << out;
+
+    site.password = "anders";
+    EXPECT_EQ(run({PrintFormat::Json}), 1);
+    EXPECT_EQ(err, "Der Plan konnte nicht abgerufen werden: Anmeldung abgelehnt: Username oder "
+                   "Passwort falsch.\n");
+}
+
+TEST_F(PrintPlan, ASourceOfNoNameIsAMistakeOfTheConfiguration) {
+    environment.store("[access]\nsource=fax\n");
+    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(err, "Die Quelle \"fax\" in mirvel.ini ist unbekannt (möglich sind service und "
+                   "page).\n");
+    EXPECT_TRUE(fetch.calls.empty());
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST_F(Store, ReadsTheFileOnceAndHoldsEveryValueAsStored) {
     const SettingsStore store;
     write("[access]\nclass=9z\n");
     const Settings& s = store.settings();
-    EXPECT_EQ(s.access, (AccessSettings{"0x10", "", "", "7b", "plan.schule.at:8080"}));
+    EXPECT_EQ(s.access, (AccessSettings{"", "0x10", "", "", "7b", "plan.schule.at:8080"}));
     EXPECT_EQ(s.refreshInterval, 60000);
     EXPECT_EQ(s.theme, Theme::Custom);
     EXPECT_EQ(s.themeFile, "/t/rot.ini");

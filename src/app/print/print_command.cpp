@@ -67,6 +67,11 @@ int printPlan(const PrintRequest& request, const PrintEnvironment& environment, 
               std::string& err) {
     const SettingsStore settings;
     const AccessSettings& access = settings.settings().access;
+    // A source of no name is a mistake in the configuration, told as one.
+    if (!sourceKindOf(access.source)) {
+        err = unknownSourceMessage(access.source) + ".\n";
+        return 2;
+    }
     const std::unique_ptr<PlanSource> source = planSourceFor(access);
     const std::string owner = source->owner(access);
     // The kept plan is read only where it is printed or compared with.

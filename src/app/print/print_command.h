@@ -22,7 +22,8 @@ struct PrintEnvironment {
 // Fetches the plan once with the stored access values (or takes the cached
 // one), writes it to `out` in the format asked for and gives the exit code:
 // 0 with a plan printed, 1 with a German message in `err` when there was no
-// plan to print. A good fetch is cached as a refresh caches it; the
+// plan to print, 2 when the configuration names a source of plans that
+// there is none of. A good fetch is cached as a refresh caches it; the
 // configuration is only read.
 int printPlan(const PrintRequest& request, const PrintEnvironment& environment, std::string& out,
               std::string& err);

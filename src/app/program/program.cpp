@@ -5,6 +5,7 @@
 #include "config/password.h"
 #include "files/atomic_file.h"
 #include "files/file_bytes.h"
+#include "plan/plan_page.h"
 #include "plan_view.h"
 #include "qt/application.h"
 #include "qt/message_box.h"
@@ -57,6 +58,9 @@ void Program::connectParts() {
     connect(this, &Program::styleChanged, &window_, &PlanWindow::applyStyle);
     connect(this, &Program::styleChanged, this,
             [this](const Style& style) { alert_.colors = alertColorsOf(style); });
+    // A plan shown as a page made from its rows follows the theme too.
+    connect(this, &Program::styleChanged, this,
+            [this](const Style& style) { refresher_.setPageLook(pageLookOf(style)); });
 
     // The refresh and what follows it.
     connect(&refresher_, &PlanRefresher::diagnostic, this, [this](const QString& text) {

@@ -1,13 +1,31 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace mirvel {
+
+// Where the plan comes from ([access] source).
+enum class SourceKind {
+    // The plan service (the default).
+    Service,
+    // The pages a school's timetable program exports to its website.
+    Page,
+};
+
+// The kind a stored value names: empty for the default; nothing for a value
+// that names none.
+std::optional<SourceKind> sourceKindOf(std::string_view stored);
+// The value stored for a kind.
+std::string_view sourceKeyOf(SourceKind kind);
 
 // What a plan source is asked with, as the user stored it: nothing filled
 // in, nothing made up. A source that has fallbacks for empty values puts
 // them in itself.
 struct AccessSettings {
+    // As stored; sourceKindOf reads it.
+    std::string source;
     std::string school;
     std::string user;
     std::string password;
@@ -17,5 +35,12 @@ struct AccessSettings {
 
     bool operator==(const AccessSettings&) const = default;
 };
+
+// The server value as stored for the source the access values name: the
+// plan service's address (serviceAddress), or the pages' addresses
+// (pageAddresses) parted by a blank. Nothing when it is none; then
+// serverError says why.
+std::optional<std::string> serverToStore(const AccessSettings& access);
+std::string serverError(const AccessSettings& access);
 
 } // namespace mirvel

@@ -35,7 +35,8 @@ enum class Key {
     NotifyMode,
     UpdateCheck,
     AutoSavePath,
-    Server
+    Server,
+    Source
 };
 
 inline constexpr KeySpec kKeyTable[] = {
@@ -50,8 +51,11 @@ inline constexpr KeySpec kKeyTable[] = {
     {"prefs", "F5", KeyKind::Integer, 0, ""},
     {"prefs", "Update", KeyKind::Integer, -1, ""},
     {"save", "auto", KeyKind::Text, 0, ""},
-    // The plan service's address; empty: the deployment's own.
+    // The plan service's address; empty: the deployment's own. For another
+    // source, its addresses.
     {"access", "server", KeyKind::Text, 0, ""},
+    // Where the plan comes from: "service" (also when empty), "page".
+    {"access", "source", KeyKind::Text, 0, ""},
 };
 
 constexpr const KeySpec& spec(Key key) {

@@ -2,7 +2,6 @@
 
 #include "config/config_file.h"
 #include "config/keys.h"
-#include "net/service_address.h"
 #include "text/int_text.h"
 #include "theme/theme_file.h"
 
@@ -13,9 +12,9 @@ namespace mirvel {
 SettingsStore::SettingsStore() : path_(configFilePath()) {
     const ConfigFile config;
     Settings& s = settings_;
-    s.access = {config.readText(Key::School), config.readText(Key::User),
-                config.readText(Key::Password), config.readText(Key::Class),
-                config.readText(Key::Server)};
+    s.access = {config.readText(Key::Source), config.readText(Key::School),
+                config.readText(Key::User),   config.readText(Key::Password),
+                config.readText(Key::Class),  config.readText(Key::Server)};
     s.refreshInterval = config.readInt(Key::RefreshInterval);
     s.theme = themeOfIndex(config.readInt(Key::Theme));
     if (s.theme == Theme::Custom)
@@ -55,9 +54,9 @@ void SettingsStore::storeInterval(std::int32_t interval) {
 }
 
 void SettingsStore::save(const Settings& edited) {
-    const std::optional<std::string> server = serviceAddress(edited.access.server);
+    const std::optional<std::string> server = serverToStore(edited.access);
     if (!server)
-        throw std::runtime_error(serviceAddressError(edited.access.server));
+        throw std::runtime_error(serverError(edited.access));
     const Settings before = settings_;
     try {
         write(edited, *server);
@@ -85,7 +84,9 @@ void SettingsStore::write(const Settings& edited, const std::string& server) {
     writeText(Key::User, s.access.user, edited.access.user);
     writeText(Key::Password, s.access.password, edited.access.password);
     writeText(Key::Class, s.access.schoolClass, edited.access.schoolClass);
-    // An older file without the key keeps going without it.
+    // An older file without the keys keeps going without them.
+    if (sourceKindOf(edited.access.source) != sourceKindOf(s.access.source))
+        writeText(Key::Source, s.access.source, edited.access.source);
     if (!server.empty() || !s.access.server.empty())
         writeText(Key::Server, s.access.server, server);
     config.writeInt(Key::Theme, edited.theme ? themeListIndex(*edited.theme) : -1);

@@ -99,6 +99,47 @@ std::optional<std::string> serviceAddress(std::string_view typed) {
     return base;
 }
 
+std::optional<std::vector<std::string>> pageAddresses(std::string_view typed) {
+    std::vector<std::string> addresses;
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < typed.size();) {
+        while (i < typed.size() && space(typed[i]))
+            ++i;
+        std::size_t end = i;
+        while (end < typed.size() && !space(typed[end]))
+            ++end;
+        std::string_view token = typed.substr(i, end - i);
+        i = end;
+        if (token.empty())
+            continue;
+        std::string scheme = "http://";
+        if (startsWithNoCase(token, "https://")) {
+            scheme = "https://";
+            token.remove_prefix(8);
+        } else if (startsWithNoCase(token, "http://")) {
+            token.remove_prefix(7);
+        }
+        const std::size_t slash = token.find('/');
+        const std::string_view authority = token.substr(0, slash);
+        const std::string_view path =
+            slash == std::string_view::npos ? std::string_view("/") : token.substr(slash);
+        // A page may be asked for with a query ("?day=1"), never with a part
+        // of itself ("#") or a login in the address.
+        const auto pageCharacter = [](char c) {
+            return pathCharacter(c) || c == '?' || c == '=' || c == '&' || c == '+' || c == ',';
+        };
+        if (authority.empty() || !validAuthority(authority) ||
+            !std::all_of(path.begin(), path.end(), pageCharacter))
+            return std::nullopt;
+        std::string address = scheme;
+        for (char c : authority)
+            address += char(std::tolower(static_cast<unsigned char>(c)));
+        address += path;
+        addresses.push_back(std::move(address));
+    }
+    return addresses;
+}
+
 std::string serviceAddressError(std::string_view typed) {
     return "\"" + std::string(typed) +
            "\" ist keine Serveradresse. Möglich sind ein Name oder eine IP-Adresse, auch mit "

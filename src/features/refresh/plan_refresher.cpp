@@ -21,11 +21,27 @@ PlanRefresher::PlanRefresher(FetchFunction fetch, SettingsStore& settings, QObje
 }
 
 std::string PlanRefresher::pageToSave() const {
-    return plan_ ? plan_->page : std::string();
+    if (!plan_)
+        return {};
+    return plan_->page.empty() ? planPage(plan_->rows, audience(), look_) : plan_->page;
+}
+
+void PlanRefresher::setPageLook(const PlanPageLook& look) {
+    if (look == look_)
+        return;
+    look_ = look;
+    if (plan_ && plan_->page.empty())
+        emit planDocumentReady(documentToShow(*plan_, marked_));
+}
+
+std::string PlanRefresher::audience() const {
+    return settings_.settings().access.schoolClass;
 }
 
 std::string PlanRefresher::documentToShow(const Plan& plan,
                                           const std::vector<std::size_t>& marked) const {
+    if (plan.page.empty())
+        return planPage(plan.rows, audience(), look_, marked);
     std::vector<std::size_t> tagEnds;
     for (std::size_t row : marked)
         if (row < plan.rows.rows.size() && plan.rows.rows[row].tagEnd != std::string::npos)
@@ -56,6 +72,7 @@ bool PlanRefresher::showKeptPlan() {
     kept.plan->plan.rowsRead = kept.plan->rowsKept;
     plan_ = std::make_shared<const Plan>(std::move(kept.plan->plan));
     keptRowsUnread_ = !kept.plan->rowsKept;
+    marked_.clear();
     emit planDocumentReady(documentToShow(*plan_, {}));
     emit statusChanged(fromBytes(keptPlanStatusLine(*fetchedAt_, clock_())), fromBytes(toolTip()));
     return true;
@@ -74,6 +91,7 @@ void PlanRefresher::refreshPlan() {
     // The access values changed: the plan before is another's.
     if (!planOwner_.empty() && planOwner_ != owner) {
         plan_.reset();
+        marked_.clear();
         planOwner_.clear();
         fetchedAt_.reset();
     }
@@ -119,7 +137,8 @@ void PlanRefresher::showNewPlan(Plan plan, std::string owner, const PlanChanges&
     fetchedAt_ = clock_();
     failing_ = false;
     keptPlanNote_.clear();
-    emit planDocumentReady(documentToShow(*plan_, changes.marked));
+    marked_ = changes.marked;
+    emit planDocumentReady(documentToShow(*plan_, marked_));
     emit statusChanged({}, fromBytes(toolTip()));
     emit planArrived();
     if (!changes.empty())

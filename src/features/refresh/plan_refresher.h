@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "net/fetch.h"
 #include "plan/plan_model.h"
+#include "plan/plan_page.h"
 #include "refresh/plan_keeper.h"
 #include "refresh/refresh_schedule.h"
 #include "refresh/source_refresh.h"
@@ -42,9 +43,12 @@ public:
 
     // The last good plan; none before the first.
     const Plan* plan() const { return plan_.get(); }
-    // The last good plan as it is saved: its page byte for byte; empty
-    // before the first.
+    // The last good plan as it is saved: its page byte for byte, or the page
+    // made from its rows where its source has none; empty before the first.
     std::string pageToSave() const;
+    // The colours of the page made from a plan's rows; a plan shown as such
+    // a page is shown again in them.
+    void setPageLook(const PlanPageLook& look);
     // Whether the last refresh failed.
     bool failing() const { return failing_; }
     // Whether the last good plan came from this machine or the local
@@ -100,7 +104,10 @@ private:
     void showNewPlan(Plan plan, std::string owner, const PlanChanges& changes);
     void failRefresh(const std::string& reason);
     void refreshAgainIfAsked();
+    // The plan as the window shows it, the rows at `marked` marked.
     std::string documentToShow(const Plan& plan, const std::vector<std::size_t>& marked) const;
+    // Whose plan a page made from rows names.
+    std::string audience() const;
     std::string toolTip() const;
 
     SettingsStore& settings_;
@@ -110,6 +117,9 @@ private:
     RefreshDiagnostics diagnostics_;
     std::function<std::time_t()> clock_;
     std::shared_ptr<const Plan> plan_;
+    // The rows marked new or changed until the next refresh.
+    std::vector<std::size_t> marked_;
+    PlanPageLook look_;
     std::optional<std::time_t> fetchedAt_;
     // Whose plan plan_ is; empty for one kept by an older build.
     std::string planOwner_;

@@ -8,13 +8,18 @@ SourceRefresh::SourceRefresh(FetchFunction fetch, QObject* parent)
     : QObject(parent), fetch_(std::move(fetch)) {}
 
 PlanSource& SourceRefresh::sourceFor(const AccessSettings& access) {
-    if (!source_)
+    // The kind of source changed with the settings; the one under way keeps
+    // its source to its end.
+    const std::optional<SourceKind> kind = sourceKindOf(access.source);
+    if (!source_ || (kind != kind_ && !work_.running())) {
         source_ = planSourceFor(access);
+        kind_ = kind;
+    }
     return *source_;
 }
 
-std::string SourceRefresh::ownerOf(const AccessSettings& access) {
-    return sourceFor(access).owner(access);
+std::string SourceRefresh::ownerOf(const AccessSettings& access) const {
+    return planSourceFor(access)->owner(access);
 }
 
 bool SourceRefresh::start(const AccessSettings& access, std::shared_ptr<const Plan> before,

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mirvel {
@@ -32,7 +33,7 @@ public:
     explicit SourceRefresh(FetchFunction fetch, QObject* parent = nullptr);
 
     // Whose plan the access values ask for.
-    std::string ownerOf(const AccessSettings& access);
+    std::string ownerOf(const AccessSettings& access) const;
     bool running() const { return work_.running(); }
     // Brings the plan unless a refresh runs already (false then). The rows
     // of a plan before that has only its page (`beforeUnread`) are read
@@ -45,6 +46,7 @@ private:
 
     FetchFunction fetch_;
     std::unique_ptr<PlanSource> source_;
+    std::optional<SourceKind> kind_;
     // Gone first: the work uses the rest.
     BackgroundWork work_;
 };

@@ -110,9 +110,11 @@ OptionsDialog::OptionsDialog(const SettingsStore& settings, QWidget* parent)
     notificationList->view()->setMinimumWidth(notificationList->view()->sizeHintForColumn(0) + 8);
     autoSaveEdit = new QLineEdit;
     autoSaveButton = editButton(autoSaveEdit, "...");
-    // The plan service: empty for the one the program came with.
+    sourceList = new QComboBox;
+    sourceList->addItems({"Planservice", "Webseite"});
+    // The plan service (empty: the one the program came with), or the
+    // addresses of the school's plan pages.
     serverEdit = new QLineEdit;
-    serverEdit->setPlaceholderText(QStringLiteral("vorgegeben"));
 
     // Two columns of labelled fields, the button below them; it grows with
     // the desktop's font and never cuts a label.
@@ -129,13 +131,18 @@ OptionsDialog::OptionsDialog(const SettingsStore& settings, QWidget* parent)
     const std::pair<QWidget*, const char*> right[] = {{themeList, "Theme:"},
                                                       {notificationList, "Benachrichtigung:"},
                                                       {autoSaveEdit, "Autospeichern:"},
+                                                      {sourceList, "Quelle:"},
                                                       {serverEdit, "Server:"}};
-    for (int row = 0; row < 4; ++row)
-        for (const auto& [column, field] : {std::pair{0, left[row]}, std::pair{1, right[row]}}) {
-            field.first->setFixedWidth(fieldWidth);
-            grid->addLayout(labelled(field.first, field.second), row, column, Qt::AlignTop);
+    for (int column = 0; column < 2; ++column)
+        for (int row = 0; row < (column ? 5 : 4); ++row) {
+            const auto& [field, text] = column ? right[row] : left[row];
+            field->setFixedWidth(fieldWidth);
+            QVBoxLayout* pair = labelled(field, text);
+            grid->addLayout(pair, row, column, Qt::AlignTop);
+            if (field == schoolEdit)
+                schoolLabel_ = qobject_cast<QLabel*>(pair->itemAt(0)->widget());
         }
-    grid->addWidget(saveButton, 4, 0, Qt::AlignLeft);
+    grid->addWidget(saveButton, 4, 0, Qt::AlignLeft | Qt::AlignBottom);
 
     setTabOrder(userEdit, passwordEdit);
     setTabOrder(passwordEdit, classEdit);
@@ -143,7 +150,8 @@ OptionsDialog::OptionsDialog(const SettingsStore& settings, QWidget* parent)
     setTabOrder(saveButton, themeList);
     setTabOrder(themeList, notificationList);
     setTabOrder(notificationList, autoSaveEdit);
-    setTabOrder(autoSaveEdit, serverEdit);
+    setTabOrder(autoSaveEdit, sourceList);
+    setTabOrder(sourceList, serverEdit);
     setTabOrder(serverEdit, schoolEdit);
 
     themeDialog_.kind = FileDialog::Kind::Open;
@@ -160,9 +168,9 @@ OptionsDialog::OptionsDialog(const SettingsStore& settings, QWidget* parent)
     autoSaveDialog_.defaultSuffix = "html";
 
     // Key preview: Enter in any field saves.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{schoolEdit, userEdit, passwordEdit, classEdit, saveButton,
-                                         themeList, notificationList, autoSaveEdit, serverEdit})
+    for (QWidget* w : std::initializer_list<QWidget*>{schoolEdit, userEdit, passwordEdit, classEdit,
+                                                      saveButton, themeList, notificationList,
+                                                      autoSaveEdit, sourceList, serverEdit})
         w->installEventFilter(this);
 
     auto handler = [this](void (OptionsDialog::*h)()) {
@@ -170,6 +178,7 @@ OptionsDialog::OptionsDialog(const SettingsStore& settings, QWidget* parent)
     };
     connect(saveButton, &QPushButton::clicked, this, handler(&OptionsDialog::save));
     connect(themeList, &QComboBox::activated, this, handler(&OptionsDialog::themeChosen));
+    connect(sourceList, &QComboBox::activated, this, [this] { showAccessFor(chosenSource()); });
     connect(notificationList, &QComboBox::activated, this,
             [this](int index) { emit notificationPicked(notifyModeOf(index)); });
     connect(lookupButton, &QToolButton::clicked, this, handler(&OptionsDialog::openSchoolLookup));
@@ -188,14 +197,49 @@ void OptionsDialog::showEvent(QShowEvent* event) {
     guarded([this] { load(); });
 }
 
-void OptionsDialog::load() {
-    const Settings& s = settings_.settings();
+std::optional<SourceKind> OptionsDialog::chosenSource() const {
+    switch (sourceList->currentIndex()) {
+    case 0:
+        return SourceKind::Service;
+    case 1:
+        return SourceKind::Page;
+    default:
+        return std::nullopt;
+    }
+}
+
+void OptionsDialog::showAccessFor(std::optional<SourceKind> kind) {
+    const AccessSettings& stored = settings_.settings().access;
+    const bool service = kind == SourceKind::Service;
     // Where a value is empty the plan service asks with its own, and the
-    // dialog shows that.
-    const AccessValues shown = serviceAccess(s.access);
-    std::int32_t school = parseIntText(s.access.school).value_or(-1);
+    // dialog shows that; other sources send nothing in its place.
+    const AccessValues shown =
+        service ? serviceAccess(stored)
+                : AccessValues{stored.school, stored.user, stored.password, stored.schoolClass};
+    std::int32_t school = parseIntText(stored.school).value_or(-1);
     if (school == -1)
         school = parseIntText(spec(Key::School).emptyFallback).value_or(-1);
+    auto show = [](QLineEdit* edit, const QString& text) {
+        if (!edit->isModified())
+            edit->setText(text);
+    };
+    show(schoolEdit, service ? QString::number(school) : fromBytes(stored.school));
+    show(userEdit, fromBytes(shown.user));
+    show(passwordEdit, fromBytes(shown.password));
+    show(classEdit, fromBytes(shown.schoolClass));
+    // The school number counts for the plan service alone.
+    schoolEdit->setEnabled(service || !kind);
+    schoolLabel_->setEnabled(schoolEdit->isEnabled());
+    serverEdit->setPlaceholderText(service
+                                       ? QStringLiteral("vorgegeben")
+                                       : QStringLiteral("https://schule.de/plan/subst_001.htm"));
+    serverEdit->setToolTip(service ? QString()
+                                   : QStringLiteral("Die erste Seite des Plans; mehrere Adressen "
+                                                    "durch Leerzeichen getrennt"));
+}
+
+void OptionsDialog::load() {
+    const Settings& s = settings_.settings();
     // An index outside a list selects nothing: the list shows empty.
     auto select = [](QComboBox* list, std::int32_t index) {
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
@@ -205,28 +249,31 @@ void OptionsDialog::load() {
     const auto mode = listedNotifyMode(s.notifyMode);
     select(notificationList, mode ? static_cast<std::int32_t>(*mode) : -1);
     autoSaveEdit->setText(fromBytes(s.autoSavePath));
-    schoolEdit->setText(QString::number(school));
-    userEdit->setText(fromBytes(shown.user));
-    passwordEdit->setText(fromBytes(shown.password));
-    classEdit->setText(fromBytes(shown.schoolClass));
+    const std::optional<SourceKind> kind = sourceKindOf(s.access.source);
+    select(sourceList, kind ? static_cast<std::int32_t>(*kind) : -1);
+    for (QLineEdit* edit : {schoolEdit, userEdit, passwordEdit, classEdit})
+        edit->setModified(false);
+    showAccessFor(kind);
     serverEdit->setText(fromBytes(s.access.server));
     // The tab order starts with the user name; the school number comes last.
     userEdit->setFocus();
 }
 
 void OptionsDialog::save() {
+    Settings s = settings_.settings();
+    // A source the stored value names none of stays as it was.
+    if (const std::optional<SourceKind> kind = chosenSource())
+        s.access.source = std::string(sourceKeyOf(*kind));
+    s.access.server = toBytes(serverEdit->text());
     // A server that is no address is told, and the dialog stays with what
     // was typed.
-    const std::string server = toBytes(serverEdit->text());
-    if (!serviceAddress(server))
-        throw std::runtime_error(serviceAddressError(server));
+    if (!serverToStore(s.access))
+        throw std::runtime_error(serverError(s.access));
     hide();
-    Settings s = settings_.settings();
     s.access.school = toBytes(schoolEdit->text());
     s.access.user = toBytes(userEdit->text());
     s.access.password = toBytes(passwordEdit->text());
     s.access.schoolClass = toBytes(classEdit->text());
-    s.access.server = server;
     s.theme = themeOfIndex(themeList->currentIndex());
     s.themeFile = toBytes(themeDialog_.fileName);
     const auto mode = listedNotifyMode(notificationList->currentIndex());

@@ -6,8 +6,10 @@
 #include "theme/style.h"
 
 #include <QDialog>
+#include <optional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -29,6 +31,8 @@ public:
     QLineEdit* userEdit;
     QLineEdit* passwordEdit;
     QLineEdit* classEdit;
+    // Where the plan comes from: "Planservice", "Webseite".
+    QComboBox* sourceList;
     QLineEdit* serverEdit;
     QPushButton* saveButton;
     QComboBox* themeList;
@@ -61,8 +65,15 @@ protected:
 
 private:
     void themeChosen();
+    // The source chosen in the list; nothing where the stored one names none.
+    std::optional<SourceKind> chosenSource() const;
+    // The access fields as the source uses them: the plan service's own
+    // values in place of empty ones, the school number only where it counts.
+    // A field the user typed in keeps what was typed.
+    void showAccessFor(std::optional<SourceKind> kind);
 
     const SettingsStore& settings_;
+    QLabel* schoolLabel_ = nullptr;
     FileDialog themeDialog_;
     FileDialog autoSaveDialog_;
 };
