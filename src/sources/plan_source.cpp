@@ -1,7 +1,9 @@
 #include "plan_source.h"
 
+#include "indiware/indiware_source.h"
 #include "plan_service/service_source.h"
 #include "school_pages/school_pages_source.h"
+#include "webuntis/webuntis_source.h"
 
 namespace mirvel {
 
@@ -25,7 +27,8 @@ public:
 
 std::string unknownSourceMessage(std::string_view stored) {
     return "Die Quelle \"" + std::string(stored) +
-           "\" in mirvel.ini ist unbekannt (möglich sind service und page)";
+           "\" in mirvel.ini ist unbekannt (möglich sind service, page, webuntis und "
+           "indiware)";
 }
 
 std::unique_ptr<PlanSource> planSourceFor(const AccessSettings& access) {
@@ -35,6 +38,10 @@ std::unique_ptr<PlanSource> planSourceFor(const AccessSettings& access) {
     switch (*kind) {
     case SourceKind::Page:
         return std::make_unique<SchoolPagesSource>();
+    case SourceKind::WebUntis:
+        return std::make_unique<WebUntisSource>();
+    case SourceKind::Indiware:
+        return std::make_unique<IndiwareSource>();
     case SourceKind::Service:
         break;
     }

@@ -8,6 +8,7 @@
 #include "program/url_sink.h"
 #include "qt/file_dialog.h"
 #include "support/school_site.h"
+#include "support/webuntis_fake.h"
 #include "tray_icon.h"
 
 #include <QAccessible>
@@ -156,6 +157,30 @@ TEST_F(Options, TheSchoolsOwnPagesAsTheSource) {
     EXPECT_TRUE(dialog.schoolEdit->isEnabled());
     EXPECT_EQ(dialog.classEdit->text(), "5a");
     EXPECT_EQ(dialog.schoolEdit->text(), "401046");
+}
+
+// WebUntis as the source: the school is its name there, stored as typed;
+// the window shows the class's changed lessons in a page made from them.
+TEST_F(Options, WebUntisAsTheSource) {
+    test::WebUntisFake webUntis;
+    OptionsDialog& dialog = open();
+    pick(dialog.sourceList, 2);
+    EXPECT_EQ(dialog.schoolEdit->accessibleName(), "Schule");
+    EXPECT_TRUE(dialog.schoolEdit->isEnabled());
+    EXPECT_FALSE(dialog.lookupButton->isVisibleTo(&dialog));
+    dialog.schoolEdit->setText("musterschule");
+    dialog.serverEdit->setText(QString::fromStdString(webUntis.url()));
+    dialog.userEdit->setText("anna");
+    dialog.passwordEdit->setText("geheim");
+    dialog.classEdit->setText("5a");
+    dialog.save();
+    settle(*program);
+    EXPECT_EQ(stored("access", "source"), "webuntis");
+    EXPECT_EQ(stored("access", "school"), "musterschule");
+    const std::string shown = program->planWindow().planView().memoryDocument().toStdString();
+    EXPECT_NE(shown.find("<td>Vertretung</td>"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("<s>HUB</s>"), std::string::npos) << shown;
+    EXPECT_EQ(test::statusLineOf(program->planWindow()), "");
 }
 
 // Addresses that are none are told, and nothing is stored.

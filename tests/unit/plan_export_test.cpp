@@ -158,6 +158,18 @@ TEST_F(PlanExport, IcsHasAnAllDayEventPerDatedRow) {
     EXPECT_EQ(count("\n"), count("\r\n")) << "every line ends with CR LF";
 }
 
+// A lesson that tells its time is an event at that time.
+TEST_F(PlanExport, IcsEventsOfLessonsHaveTheirTimes) {
+    PlanRows p = plan({{"5a", "17.12.2026", "2", "M"}}, {"Klasse", "Datum", "Std.", "Fach"});
+    p.rows[0].date = {2026, 12, 17};
+    p.rows[0].startMinute = 8 * 60 + 50;
+    p.rows[0].endMinute = 9 * 60 + 35;
+    const std::string ics = planAsIcs(p, kFetched);
+    EXPECT_NE(ics.find("DTSTART:20261217T085000\r\nDTEND:20261217T093500\r\n"), std::string::npos)
+        << ics;
+    EXPECT_EQ(ics.find("VALUE=DATE"), std::string::npos);
+}
+
 TEST_F(PlanExport, IcsFoldsLongLinesOutsideCharacters) {
     std::string text;
     for (int i = 0; i < 40; ++i)

@@ -4,6 +4,7 @@
 #include "print/print_command.h"
 #include "service/plan_text.h"
 #include "support/school_site.h"
+#include "support/webuntis_fake.h"
 
 #include <algorithm>
 #include <fstream>
@@ -217,9 +218,46 @@ TEST_F(PrintPlan, TheSchoolsOwnPagesGiveTheClassesRows) {
 TEST_F(PrintPlan, ASourceOfNoNameIsAMistakeOfTheConfiguration) {
     environment.store("[access]\nsource=fax\n");
     EXPECT_EQ(run({}), 2);
-    EXPECT_EQ(err, "Die Quelle \"fax\" in mirvel.ini ist unbekannt (möglich sind service und "
-                   "page).\n");
+    EXPECT_EQ(err, "Die Quelle \"fax\" in mirvel.ini ist unbekannt (möglich sind service, page, "
+                   "webuntis und indiware).\n");
     EXPECT_TRUE(fetch.calls.empty());
+}
+
+// Pointed at WebUntis and at Indiware mobil, the plan for scripts prints
+// the class's changed lessons with their dates and periods, and calendar
+// events at the lessons' times; a wrong login is told and exits with 1.
+TEST_F(PrintPlan, SchoolSystemsGiveTheClassesChangedLessons) {
+    print.fetch = fetchFromNetwork;
+    test::WebUntisFake webUntis;
+    environment.store("[access]\nsource=webuntis\nschool=musterschule\nuser=anna\npwd=geheim\n"
+                      "class=5a\nserver=" +
+                      webUntis.url() + "\n");
+    ASSERT_EQ(run({PrintFormat::Json}), 0) << err;
+    EXPECT_NE(out.find("{\"class\": \"5a\", \"date\": \"2026-12-17\", \"period\": \"3\", "
+                       "\"cells\": [\"5a\", \"17.12.2026\", \"3\", \"09:55–10:40\", \"M\", "
+                       "\"WIM HUB\", \"A12\", \"Vertretung\", \"\"], \"struck\": [\"HUB\"]}"),
+              std::string::npos)
+        << out;
+    ASSERT_EQ(run({PrintFormat::Ics}), 0) << err;
+    EXPECT_NE(out.find("DTSTART:20261218T104500\r\nDTEND:20261218T113000"), std::string::npos)
+        << out;
+    environment.store("[access]\nsource=webuntis\nschool=musterschule\nuser=anna\npwd=falsch\n"
+                      "class=5a\nserver=" +
+                      webUntis.url() + "\n");
+    EXPECT_EQ(run({PrintFormat::Json}), 1);
+    EXPECT_NE(err.find("Anmeldung abgelehnt"), std::string::npos) << err;
+
+    test::SchoolSite stundenplan24;
+    environment.store("[access]\nsource=indiware\nuser=schueler\npwd=geheim\nclass=5a\nserver=" +
+                      stundenplan24.url("indiware") + "\n");
+    ASSERT_EQ(run({PrintFormat::Json}), 0) << err;
+    EXPECT_NE(out.find("\"messages\": [\"Wandertag der Klassen 6.\", \"Bücherabgabe bis "
+                       "Freitag.\"]"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("{\"class\": \"05a\", \"date\": \"2026-12-18\", \"period\": \"2\""),
+              std::string::npos)
+        << out;
 }
 
 } // namespace

@@ -9,9 +9,11 @@ namespace mirvel {
 
 namespace {
 
-constexpr std::array<std::pair<SourceKind, std::string_view>, 2> kSourceKeys = {{
+constexpr std::array<std::pair<SourceKind, std::string_view>, 4> kSourceKeys = {{
     {SourceKind::Service, "service"},
     {SourceKind::Page, "page"},
+    {SourceKind::WebUntis, "webuntis"},
+    {SourceKind::Indiware, "indiware"},
 }};
 
 } // namespace

@@ -12,6 +12,10 @@ enum class SourceKind {
     Service,
     // The pages a school's timetable program exports to its website.
     Page,
+    // WebUntis, with the school's name and a login.
+    WebUntis,
+    // Indiware mobil's XML files under the school number.
+    Indiware,
 };
 
 // The kind a stored value names: empty for the default; nothing for a value

@@ -71,7 +71,11 @@ void SettingsStore::save(const Settings& edited) {
 void SettingsStore::write(const Settings& edited, const std::string& server) {
     Settings& s = settings_;
     const ConfigFile config;
-    if (const auto school = parseIntText(edited.access.school)) {
+    // WebUntis knows a school by its name, the others by a number.
+    if (sourceKindOf(edited.access.source) == SourceKind::WebUntis) {
+        config.writeText(Key::School, edited.access.school);
+        s.access.school = config.readText(Key::School);
+    } else if (const auto school = parseIntText(edited.access.school)) {
         config.writeInt(Key::School, *school);
         s.access.school = std::to_string(*school);
     }

@@ -62,7 +62,8 @@ public:
     // The interval chosen in the menu, or in force when the program ends.
     void storeInterval(std::int32_t interval);
     // What the options dialog hands back, written in the dialog's order. A
-    // school number that is no number is not written; a server is written
+    // school number that is no number is not written (WebUntis' school name
+    // is); a server is written
     // where it is set or a file holds one. The first write the file refuses
     // throws; what came before it stays written, the rest as it was.
     void save(const Settings& edited);

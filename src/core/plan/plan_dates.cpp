@@ -199,4 +199,18 @@ std::int64_t dayNumber(const PlanDay& d) {
     return std::int64_t(era) * 146097 + std::int64_t(doe) - 719468;
 }
 
+PlanDay daysAfter(const PlanDay& day, std::int64_t days) {
+    // The inverse of dayNumber.
+    const std::int64_t z = dayNumber(day) + days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const int d = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    const int y = int(std::int64_t(yoe) + era * 400 + (m <= 2 ? 1 : 0));
+    return {y, m, d};
+}
+
 } // namespace mirvel

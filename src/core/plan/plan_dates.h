@@ -40,5 +40,7 @@ std::string isoDate(const PlanDay& day);
 std::string dateText(const PlanDay& day);
 // Days since 1970-01-01 (proleptic Gregorian).
 std::int64_t dayNumber(const PlanDay& day);
+// The day that many days after (or before) it; the day must have its year.
+PlanDay daysAfter(const PlanDay& day, std::int64_t days);
 
 } // namespace mirvel

@@ -242,9 +242,21 @@ void appendEvent(std::string& out, const PlanRows& plan, const PlanRow& row, con
     out += "BEGIN:VEVENT\r\n";
     appendIcsLine(out, std::string("UID:") + uid);
     appendIcsLine(out, "DTSTAMP:" + dtstamp);
-    appendIcsLine(out, std::string("DTSTART;VALUE=DATE:") + day);
-    appendIcsLine(out,
-                  "DTEND;VALUE=DATE:" + formatted(utcTime(std::time_t(next * 86400)), "%Y%m%d"));
+    if (row.startMinute != kNoTime) {
+        // The lesson's own time, in the school's (local) time.
+        const int end = row.endMinute > row.startMinute ? row.endMinute : row.startMinute + 45;
+        char start[32], stop[32];
+        std::snprintf(start, sizeof start, "%sT%02d%02d00", day, row.startMinute / 60,
+                      row.startMinute % 60);
+        std::snprintf(stop, sizeof stop, "%sT%02d%02d00", day, std::min(end, 1439) / 60,
+                      std::min(end, 1439) % 60);
+        appendIcsLine(out, std::string("DTSTART:") + start);
+        appendIcsLine(out, std::string("DTEND:") + stop);
+    } else {
+        appendIcsLine(out, std::string("DTSTART;VALUE=DATE:") + day);
+        appendIcsLine(out, "DTEND;VALUE=DATE:" +
+                               formatted(utcTime(std::time_t(next * 86400)), "%Y%m%d"));
+    }
     appendIcsLine(out, "SUMMARY:" + icsText(rowSummary(rest)));
     appendIcsLine(out, "DESCRIPTION:" + icsText(description));
     if (cancelled)

@@ -25,7 +25,8 @@ std::string planAsText(const PlanRows& plan, std::size_t width);
 std::string planAsJson(const PlanRows& plan, std::time_t fetchedAt);
 // RFC 4180: CR LF after every record, the column names first when known.
 std::string planAsCsv(const PlanRows& plan);
-// An iCalendar with one all-day event per row that carries a date (the
+// An iCalendar with one event per row that carries a date, at the
+// lesson's own time where the row tells it, else all day long (the
 // row's own, else on a page that tells none the first in its cells; a date
 // without a year takes the one that puts it nearest the fetch). Rows in `cancelled` are sent as
 // cancelled events, so that a calendar drops what it had from an earlier export.

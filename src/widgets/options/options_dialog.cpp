@@ -111,7 +111,8 @@ OptionsDialog::OptionsDialog(const SettingsStore& settings, QWidget* parent)
     autoSaveEdit = new QLineEdit;
     autoSaveButton = editButton(autoSaveEdit, "...");
     sourceList = new QComboBox;
-    sourceList->addItems({"Planservice", "Webseite"});
+    // In the order of SourceKind.
+    sourceList->addItems({"Planservice", "Webseite", "WebUntis", "Indiware mobil"});
     // The plan service (empty: the one the program came with), or the
     // addresses of the school's plan pages.
     serverEdit = new QLineEdit;
@@ -198,14 +199,10 @@ void OptionsDialog::showEvent(QShowEvent* event) {
 }
 
 std::optional<SourceKind> OptionsDialog::chosenSource() const {
-    switch (sourceList->currentIndex()) {
-    case 0:
-        return SourceKind::Service;
-    case 1:
-        return SourceKind::Page;
-    default:
+    const int index = sourceList->currentIndex();
+    if (index < 0 || index > static_cast<int>(SourceKind::Indiware))
         return std::nullopt;
-    }
+    return static_cast<SourceKind>(index);
 }
 
 void OptionsDialog::showAccessFor(std::optional<SourceKind> kind) {
@@ -227,15 +224,30 @@ void OptionsDialog::showAccessFor(std::optional<SourceKind> kind) {
     show(userEdit, fromBytes(shown.user));
     show(passwordEdit, fromBytes(shown.password));
     show(classEdit, fromBytes(shown.schoolClass));
-    // The school number counts for the plan service alone.
-    schoolEdit->setEnabled(service || !kind);
+    // What the fields mean follows the source: the school is WebUntis'
+    // name for it, Indiware's and the plan service's number; the pages know
+    // none.
+    const bool webUntis = kind == SourceKind::WebUntis;
+    schoolLabel_->setText(webUntis ? QStringLiteral("Schule:") : QStringLiteral("Schulnummer:"));
+    schoolEdit->setAccessibleName(webUntis ? QStringLiteral("Schule")
+                                           : QStringLiteral("Schulnummer"));
+    schoolEdit->setEnabled(kind != SourceKind::Page);
     schoolLabel_->setEnabled(schoolEdit->isEnabled());
-    serverEdit->setPlaceholderText(service
-                                       ? QStringLiteral("vorgegeben")
-                                       : QStringLiteral("https://schule.de/plan/subst_001.htm"));
-    serverEdit->setToolTip(service ? QString()
-                                   : QStringLiteral("Die erste Seite des Plans; mehrere Adressen "
-                                                    "durch Leerzeichen getrennt"));
+    lookupButton->setVisible(service || !kind);
+    const char* placeholder = "vorgegeben";
+    const char* tip = "";
+    if (kind == SourceKind::Page) {
+        placeholder = "https://schule.de/plan/subst_001.htm";
+        tip = "Die erste Seite des Plans; mehrere Adressen durch Leerzeichen getrennt";
+    } else if (webUntis) {
+        placeholder = "https://schule.webuntis.com";
+        tip = "Die Adresse der WebUntis-Anmeldeseite, ohne den Teil nach dem Namen";
+    } else if (kind == SourceKind::Indiware) {
+        placeholder = "stundenplan24.de";
+        tip = "Leer: www.stundenplan24.de unter der Schulnummer";
+    }
+    serverEdit->setPlaceholderText(QString::fromUtf8(placeholder));
+    serverEdit->setToolTip(QString::fromUtf8(tip));
 }
 
 void OptionsDialog::load() {
