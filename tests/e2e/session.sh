@@ -27,8 +27,11 @@ session_cleanup() {
 }
 
 # Waits up to $1 tenths of a second for the command to succeed.
+# The bound is a safety stop, never what decides: a loaded machine (a
+# parallel build, CI) may take many times as long, so every bound is
+# stretched by E2E_PATIENCE (default 5).
 wait_for() {
-    local tenths=$1
+    local tenths=$(($1 * ${E2E_PATIENCE:-5}))
     shift
     for ((i = 0; i < tenths; i++)); do
         "$@" && return 0
