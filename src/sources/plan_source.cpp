@@ -31,6 +31,13 @@ std::string unknownSourceMessage(std::string_view stored) {
            "indiware)";
 }
 
+SourceOutcome noAddressOutcome(std::string_view server) {
+    SourceOutcome outcome;
+    outcome.failure = "Server \"" + std::string(server) + "\" ist keine gültige Adresse";
+    outcome.serverFault = true;
+    return outcome;
+}
+
 std::unique_ptr<PlanSource> planSourceFor(const AccessSettings& access) {
     const std::optional<SourceKind> kind = sourceKindOf(access.source);
     if (!kind)

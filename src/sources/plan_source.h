@@ -30,6 +30,9 @@ struct SourceOutcome {
     std::optional<Plan> plan;
     // Why there is no plan, without a full stop; never an access value.
     std::string failure;
+    // The failure lies in the stored server value, which the options mend;
+    // nothing was sent.
+    bool serverFault = false;
     // The look behind the scenes, in order: what was asked (the password
     // masked), what came, what was made of it.
     std::vector<std::string> lookBehind;
@@ -55,5 +58,9 @@ public:
 std::unique_ptr<PlanSource> planSourceFor(const AccessSettings& access);
 // What is said of a stored source that names none, without a full stop.
 std::string unknownSourceMessage(std::string_view stored);
+// A stored server value that is no address: nothing is fetched, and this is
+// said of it. A credential goes only where the user sent it, never to a
+// server put in its place.
+SourceOutcome noAddressOutcome(std::string_view server);
 
 } // namespace mirvel

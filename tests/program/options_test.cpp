@@ -268,14 +268,22 @@ TEST_F(Options, AServerThatIsNoAddressIsToldAndNothingIsStored) {
     EXPECT_FALSE(stored("access", "server"));
 }
 
-// A server in the file that is no address is as none: the program's own
-// service is asked.
-TEST_F(Options, AStoredServerThatIsNoAddressFallsBackToTheProgramsOwn) {
-    store("[access]\nserver=ftp://x y\n[prefs]\nopens=0\n");
+// A server in the file that is no address (a hand-edited or older file) is
+// told, and nothing is sent: neither to it nor to the program's own
+// service. The line above the plan opens the options at the server.
+TEST_F(Options, AStoredServerThatIsNoAddressIsToldAndNothingIsSent) {
+    store("[access]\nserver=ftp://x y\npwd=geheim\n[prefs]\nopens=0\n");
     Program program(*Application::instance());
     settle(program);
-    EXPECT_FALSE(requests.empty());
-    EXPECT_EQ(test::statusLineOf(program.planWindow()), "");
+    EXPECT_TRUE(requests.empty());
+    const QString line = test::statusLineOf(program.planWindow());
+    EXPECT_TRUE(line.contains("Server &quot;ftp://x y&quot; ist keine gültige Adresse"))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains("<a href=\"options\">Optionen öffnen</a>")) << line.toStdString();
+    QLabel* statusLine = program.planWindow().findChild<QLabel*>("statusLine");
+    emit statusLine->linkActivated("options");
+    EXPECT_TRUE(program.optionsDialog().isVisible());
+    EXPECT_EQ(program.optionsDialog().focusWidget(), program.optionsDialog().serverEdit);
 }
 
 TEST_F(Options, SchoolNumberIsWrittenOnlyInTheIntegerForm) {

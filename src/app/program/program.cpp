@@ -14,6 +14,7 @@
 #include "tray_icon.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -68,6 +69,8 @@ void Program::connectParts() {
     });
     connect(&refresher_, &PlanRefresher::planDocumentReady, this, &Program::showPlan);
     connect(&refresher_, &PlanRefresher::statusChanged, this, &Program::showStatus);
+    connect(&refresher_, &PlanRefresher::serverFaulty, &window_,
+            &PlanWindow::offerOptionsInStatusLine);
     connect(&refresher_, &PlanRefresher::toolTipChanged, &trayIcon_, &TrayIcon::setToolTip);
     connect(&refresher_, &PlanRefresher::planArrived, &notices_, &RefreshNotices::refreshSucceeded);
     connect(&refresher_, &PlanRefresher::refreshFailed, &notices_, &RefreshNotices::refreshFailed);
@@ -103,12 +106,11 @@ void Program::connectParts() {
             writeFileBytes(toBytes(path), refresher_.pageToSave());
         });
     });
-    connect(&window_, &PlanWindow::optionsRequested, this, [this] {
-        // A minimised dialog comes back as it was, with what was typed.
-        options_.setWindowState(options_.windowState() & ~Qt::WindowMinimized);
-        options_.show();
-        options_.raise();
-        options_.activateWindow();
+    connect(&window_, &PlanWindow::optionsRequested, this, &Program::openOptions);
+    connect(&window_, &PlanWindow::serverFixRequested, this, [this] {
+        openOptions();
+        options_.serverEdit->setFocus();
+        options_.serverEdit->selectAll();
     });
     connect(&window_, &PlanWindow::autostartChosen, this, [](bool on) {
         guarded([on] {
@@ -199,6 +201,14 @@ void Program::refreshOnceTheKeptPlanShows() {
 void Program::showPlan(const std::string& document) {
     window_.planView().setLocalImagesAllowed(refresher_.serviceLocal());
     displayFailed_ = !window_.showPlanDocument(document);
+}
+
+void Program::openOptions() {
+    // A minimised dialog comes back as it was, with what was typed.
+    options_.setWindowState(options_.windowState() & ~Qt::WindowMinimized);
+    options_.show();
+    options_.raise();
+    options_.activateWindow();
 }
 
 void Program::showStatus(const QString& line, const QString& toolTip) {

@@ -68,6 +68,7 @@ private:
     void showAlert(const QString& header, const QString& text);
     void showPlan(const std::string& document);
     void showStatus(const QString& line, const QString& toolTip);
+    void openOptions();
     void refreshOnceTheKeptPlanShows();
     void firstRefreshOver();
 

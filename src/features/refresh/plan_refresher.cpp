@@ -121,7 +121,7 @@ void PlanRefresher::planFetched(SourceRefresh::Result result) {
     if (result.outcome.plan)
         showNewPlan(std::move(*result.outcome.plan), std::move(result.owner), result.changes);
     else
-        failRefresh(result.outcome.failure);
+        failRefresh(result.outcome.failure, result.outcome.serverFault);
     refreshAgainIfAsked();
 }
 
@@ -153,7 +153,7 @@ void PlanRefresher::showNewPlan(Plan plan, std::string owner, const PlanChanges&
     emit refreshSucceeded();
 }
 
-void PlanRefresher::failRefresh(const std::string& reason) {
+void PlanRefresher::failRefresh(const std::string& reason, bool serverFault) {
     failing_ = true;
     // Nothing to keep yet: a page that says what failed, never the empty
     // plan, which would claim there is nothing on the plan.
@@ -167,6 +167,8 @@ void PlanRefresher::failRefresh(const std::string& reason) {
     if (!plan_ && !keptPlanNote_.empty())
         line = keptPlanNote_ + " " + line;
     emit statusChanged(fromBytes(line), fromBytes(toolTip()));
+    if (serverFault)
+        emit serverFaulty();
     emit refreshFailed(fromBytes(reason));
 }
 

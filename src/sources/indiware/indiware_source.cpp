@@ -39,6 +39,8 @@ std::string IndiwareSource::owner(const AccessSettings& access) const {
 
 SourceOutcome IndiwareSource::fetchPlan(const AccessSettings& access,
                                         const SourceContext& context) {
+    if (!serviceAddress(access.server))
+        return noAddressOutcome(access.server);
     SourceOutcome outcome;
     if (access.school.empty() && access.server.empty()) {
         outcome.failure = "Keine Schulnummer für Indiware mobil in den Optionen";

@@ -1,5 +1,6 @@
 #include "plan_service/service_source.h"
 
+#include "net/service_address.h"
 #include "plan/refresh_status.h"
 #include "reading/contained_rows.h"
 #include "service/plan_request.h"
@@ -28,6 +29,9 @@ std::string ServiceSource::owner(const AccessSettings& access) const {
 }
 
 SourceOutcome ServiceSource::fetchPlan(const AccessSettings& stored, const SourceContext& context) {
+    // The deployment's own service only where no server is stored at all.
+    if (!serviceAddress(stored.server))
+        return noAddressOutcome(stored.server);
     SourceOutcome outcome;
     const AccessValues access = serviceAccess(stored);
     const std::string service = planServiceOf(access);

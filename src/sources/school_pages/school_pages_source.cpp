@@ -63,11 +63,13 @@ std::string SchoolPagesSource::owner(const AccessSettings& access) const {
 
 SourceOutcome SchoolPagesSource::fetchPlan(const AccessSettings& access,
                                            const SourceContext& context) {
-    SourceOutcome outcome;
     const auto addresses = pageAddresses(access.server);
-    if (!addresses || addresses->empty()) {
-        outcome.failure = addresses ? "Keine Adresse der Planseiten in den Optionen"
-                                    : "Die Adresse der Planseiten ist keine gültige Adresse";
+    if (!addresses)
+        return noAddressOutcome(access.server);
+    SourceOutcome outcome;
+    if (addresses->empty()) {
+        outcome.failure = "Keine Adresse der Planseiten in den Optionen";
+        outcome.serverFault = true;
         return outcome;
     }
     if (context.lookBehind) {

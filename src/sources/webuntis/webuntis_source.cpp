@@ -123,8 +123,11 @@ std::string WebUntisSource::owner(const AccessSettings& access) const {
 
 SourceOutcome WebUntisSource::fetchPlan(const AccessSettings& access,
                                         const SourceContext& context) {
+    const std::optional<std::string> address = serviceAddress(access.server);
+    if (!address)
+        return noAddressOutcome(access.server);
     SourceOutcome outcome;
-    const std::string server = serviceAddress(access.server).value_or("");
+    const std::string server = *address;
     if (server.empty()) {
         outcome.failure = "Keine WebUntis-Adresse in den Optionen (Server, etwa "
                           "https://schule.webuntis.com)";

@@ -42,6 +42,12 @@ PlanWindow::PlanWindow(TrayIcon& trayIcon, WindowPlacement placement, QWidget* p
     createMenu();
     createViewMenu();
     statusLine_->setObjectName("statusLine");
+    statusLine_->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                         Qt::LinksAccessibleByKeyboard);
+    connect(statusLine_, &QLabel::linkActivated, this, [this] {
+        makeRoomForDialog();
+        emit serverFixRequested();
+    });
     statusLine_->setWordWrap(true);
     statusLine_->setContentsMargins(6, 2, 6, 2);
     statusLine_->hide();
@@ -96,8 +102,18 @@ bool PlanWindow::showPlanDocument(const std::string& document) {
 }
 
 void PlanWindow::setStatusLine(const QString& line) {
+    statusLine_->setTextFormat(Qt::PlainText);
     statusLine_->setText(line);
     statusLine_->setVisible(!line.isEmpty());
+    placeView();
+}
+
+void PlanWindow::offerOptionsInStatusLine() {
+    const QString line = statusLine_->text();
+    statusLine_->setTextFormat(Qt::RichText);
+    statusLine_->setText(line.toHtmlEscaped() +
+                         QStringLiteral(" <a href=\"options\">Optionen öffnen</a>"));
+    statusLine_->show();
     placeView();
 }
 

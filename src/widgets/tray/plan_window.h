@@ -68,6 +68,9 @@ public:
     bool showPlanDocument(const std::string& document);
     // The line above the plan that says how fresh it is; empty: none.
     void setStatusLine(const QString& line);
+    // The line offers to open the options where they mend what failed,
+    // until the next line.
+    void offerOptionsInStatusLine();
     // Marks the interval item at a position of kIntervals.
     void markInterval(std::size_t position);
     // The window's place at start: at the right edge of the screen.
@@ -90,6 +93,8 @@ signals:
     // The user chose a file to save the plan in.
     void saveAsChosen(const QString& path);
     void optionsRequested();
+    // The line's offer taken: the options, at the server's field.
+    void serverFixRequested();
     // The autostart item's mark, already flipped.
     void autostartChosen(bool on);
     // The user ended the program (not the desktop session).
