@@ -123,8 +123,9 @@ TEST_F(Refresher, ShowsTheCutDocumentThenSavesItThenSaysItIsDone) {
     EXPECT_EQ(planNow(), kDocument);
     EXPECT_EQ(readFileBytes(path), kDocument);
 
-    // A whole page without the markers: the service has nothing to show.
-    fetch.answer = test::answered("nothing to see");
+    // Both markers and nothing between them: the service has nothing to show.
+    fetch.answer =
+        test::answered("<html>" + std::string(kBeginMarker) + "\n" + std::string(kEndMarker));
     refreshWhole();
     EXPECT_EQ(readFileBytes(path), std::string(kEmptyPlanPage));
 }
@@ -164,8 +165,14 @@ OutcomeCase failing(const char* name, FetchResult answer, const std::string& rea
 const OutcomeCase kOutcomes[] = {
     {"good_page", test::answered(kNewPage), kNewDocument, "", "arrived", "Mirvelabruf",
      kNewDocument},
-    {"whole_page_without_markers", test::answered("Heute keine Daten"), std::string(kEmptyPlanPage),
-     "", "arrived", "Mirvelabruf", std::string(kEmptyPlanPage)},
+    {"nothing_between_the_markers",
+     test::answered("<p>" + std::string(kBeginMarker) + " " + std::string(kEndMarker)),
+     std::string(kEmptyPlanPage), "", "arrived", "Mirvelabruf", std::string(kEmptyPlanPage)},
+    failing("page_without_markers", test::answered("Heute keine Daten"),
+            "Antwort des Servers enthält keinen Plan"),
+    failing("begin_marker_without_end_marker",
+            test::answered(kNewPage.substr(0, kNewPage.find(kEndMarker))),
+            "Antwort des Servers abgebrochen"),
     failing("refused", {"", FetchFailure::NoConnection, 0, "Verbindung abgelehnt"},
             "Server nicht erreichbar (Verbindung abgelehnt)"),
     failing("unknown_host", {"", FetchFailure::NoConnection, 0, "Servername unbekannt"},

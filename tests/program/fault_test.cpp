@@ -1,3 +1,4 @@
+#include "plan/plan_cache.h"
 #include "plan_view.h"
 #include "program/fixture.h"
 #include "program/program.h"
@@ -67,6 +68,46 @@ const FaultCase kFaults[] = {
          });
      },
      "Antwort des Servers abgebrochen"},
+    // The answer says it is shorter than it is: what comes is whole by its
+    // own word, and still no plan.
+    {"content_length_shorter_than_the_body",
+     [](FaultyService& s, const std::string& page) {
+         serveRaw(s, [page](int fd) {
+             RawServer::readRequest(fd);
+             RawServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                     std::to_string(page.find(kEndMarker)) + "\r\n\r\n" + page);
+         });
+     },
+     "Antwort des Servers abgebrochen"},
+    {"begin_marker_without_end_marker",
+     [](FaultyService& s, const std::string& page) {
+         serveHttp(s, [page](httplib::Server& h) {
+             h.Get("/cgi-bin/supp.pl", [page](const httplib::Request&, httplib::Response& res) {
+                 res.set_content(page.substr(0, page.find(kEndMarker)), "text/html");
+             });
+         });
+     },
+     "Antwort des Servers abgebrochen"},
+    {"an_error_page_without_the_plan",
+     [](FaultyService& s, const std::string&) {
+         serveHttp(s, [](httplib::Server& h) {
+             h.Get("/cgi-bin/supp.pl", [](const httplib::Request&, httplib::Response& res) {
+                 res.set_content("<html><body>Wartungsarbeiten</body></html>", "text/html");
+             });
+         });
+     },
+     "Antwort des Servers enthält keinen Plan"},
+    // A compressed answer is asked for and read.
+    {"compressed_answer",
+     [](FaultyService& s, const std::string& page) {
+         serveHttp(s, [page](httplib::Server& h) {
+             h.Get("/cgi-bin/supp.pl", [page](const httplib::Request& req, httplib::Response& res) {
+                 EXPECT_NE(req.get_header_value("Accept-Encoding").find("gzip"), std::string::npos);
+                 res.set_content(page + std::string(4096, ' '), "text/html");
+             });
+         });
+     },
+     nullptr},
     {"malformed_status_line",
      [](FaultyService& s, const std::string& page) {
          serveRaw(s, [page](int fd) {
@@ -129,6 +170,8 @@ TEST_P(Fault, FailureKeepsThePlanAndSaysSoAndTheNextRefreshWorks) {
     std::string shown;
     joinLinesCrLf(kDocument, shown);
     EXPECT_EQ(program.planWindow().planView().memoryDocument().toStdString(), shown);
+    ASSERT_TRUE(loadPlanCache());
+    EXPECT_EQ(loadPlanCache()->plan.page, kDocument) << "the kept plan stays";
     const QString line = test::statusLineOf(program.planWindow());
     if (GetParam().reason)
         EXPECT_TRUE(line.startsWith(QString("Nicht aktualisiert: ") + GetParam().reason))

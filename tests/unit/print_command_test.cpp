@@ -177,10 +177,17 @@ TEST_F(PrintPlan, ChangesAgainstTheCachedPlan) {
     EXPECT_EQ(out, "Keine Änderungen.\n") << "the last fetch was cached";
 }
 
-TEST_F(PrintPlan, AnEmptyPlanIsAPlan) {
-    fetch.answer = test::answered("<html><body>nichts</body></html>");
+TEST_F(PrintPlan, AnEmptyPlanIsAPlanAndAnAnswerWithoutOneNone) {
+    fetch.answer = test::answered("<html>" + std::string(kBeginMarker) + std::string(kEndMarker));
     EXPECT_EQ(run({}), 0);
     EXPECT_EQ(out, "Keine Supplierungen gefunden...\n");
+    ASSERT_EQ(run({PrintFormat::Csv}), 0);
+    const std::string kept = out;
+    fetch.answer = test::answered("<html><body>Wartungsarbeiten</body></html>");
+    EXPECT_EQ(run({PrintFormat::Ics, false, true}), 1);
+    EXPECT_TRUE(out.empty()) << "no substitution is marked cancelled";
+    EXPECT_EQ(err, "Der Plan konnte nicht abgerufen werden: Antwort des Servers enthält keinen "
+                   "Plan.\n");
 }
 
 // Pointed at a school's own plan pages (two chains behind a login), the

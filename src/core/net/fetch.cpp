@@ -240,6 +240,9 @@ FetchResult fetchPage(const FetchRequest& request, const FetchLimits& limits,
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, scope.cancelled ? 0L : 1L);
+    // Every encoding libcurl decodes; the body's bound holds for what it
+    // decodes to.
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, readHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
     if (!request.user.empty()) {

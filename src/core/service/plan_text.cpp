@@ -175,4 +175,17 @@ std::string_view pageHead(std::string_view page) {
     return page.substr(0, page.find(kBeginMarker));
 }
 
+PlanSection planSectionOf(std::string_view page) {
+    const std::size_t begin = page.find(kBeginMarker);
+    if (begin == std::string_view::npos)
+        return PlanSection::Missing;
+    const std::size_t from = begin + kBeginMarker.size();
+    const std::size_t end = page.find(kEndMarker, from);
+    if (end == std::string_view::npos)
+        return PlanSection::Unfinished;
+    const std::string_view inside = page.substr(from, end - from);
+    return inside.find_first_not_of(" \t\r\n") == std::string_view::npos ? PlanSection::Empty
+                                                                         : PlanSection::Whole;
+}
+
 } // namespace mirvel

@@ -17,6 +17,13 @@ inline constexpr std::string_view kEmptyPlanPage =
 // an end marker before any begin marker.
 void toPlanDocument(std::string& page);
 
+// What an answer of the plan service holds between its markers: a plan,
+// nothing (the service says there is nothing to show), a plan cut short (a
+// begin marker without an end marker after it), or no plan at all (an
+// error page, a body in an encoding asked for by nobody).
+enum class PlanSection { Whole, Empty, Unfinished, Missing };
+PlanSection planSectionOf(std::string_view page);
+
 // The page before its plan section: where the page declares its code page.
 // A declaration inside the section is part of the plan, not of the page.
 std::string_view pageHead(std::string_view page);

@@ -45,10 +45,22 @@ SourceOutcome ServiceSource::fetchPlan(const AccessSettings& stored, const Sourc
         outcome.failure = failureReason(fetched);
         return outcome;
     }
+    // A broken answer never takes the place of a plan; both markers with
+    // nothing between them are the service's word that there is none.
+    const PlanSection section = planSectionOf(fetched.text);
+    if (section == PlanSection::Missing || section == PlanSection::Unfinished) {
+        outcome.failure = section == PlanSection::Missing
+                              ? "Antwort des Servers enthält keinen Plan"
+                              : "Antwort des Servers abgebrochen";
+        return outcome;
+    }
     // The declaration stands in the page's head, which the cut drops.
     const Charset charset = declaredCharset(fetched.contentType, pageHead(fetched.text));
     std::string document = std::move(fetched.text);
-    toPlanDocument(document);
+    if (section == PlanSection::Empty)
+        document = kEmptyPlanPage;
+    else
+        toPlanDocument(document);
     if (context.lookBehind)
         outcome.lookBehind.push_back(document);
     Plan plan;
