@@ -4,6 +4,8 @@
 #include "light/light_view.h"
 #include "light/page_layout.h"
 #include "light/page_text.h"
+#include "page/page_weight.h"
+#include "reading/table_bounds.h"
 #include "support/raw_server.h"
 #include "view/recording_server.h"
 #include "view/view_probe.h"
@@ -269,6 +271,30 @@ TEST(LightView, TableSpansAreBoundedWhateverTheMarkupsForm) {
         view.selectAll();
         EXPECT_EQ(view.selectedText(), "x\ty") << cell;
     }
+}
+
+// A few kilobytes of cells spanning a thousand columns over thousands of
+// rows would make billions of grid cells: the table is cut where the
+// budget ends, the page says so, and the grid counts in the page's weight.
+TEST(LightView, ATableSpanningPastTheBudgetIsCutAndTold) {
+    std::string page = "<p>Vertretungen</p><table><tr>";
+    for (int i = 0; i < 40; ++i)
+        page += "<td colspan=1000>x</td>";
+    page += "</tr>";
+    for (int i = 0; i < 2500; ++i)
+        page += "<tr><td>" + std::to_string(i) + "</td></tr>";
+    page += "</table><p>Stand 07:12</p>";
+    LightView view;
+    view.resize(434, 400);
+    view.show();
+    ASSERT_TRUE(load(view, page));
+    EXPECT_LE(view.layout()->weight, kMaxPageWeight);
+    EXPECT_GT(view.layout()->weight, 400000 / kGridCellsPerWeight) << "the grid counts";
+    view.selectAll();
+    const QString text = view.selectedText();
+    EXPECT_TRUE(text.contains("Tabelle gekürzt")) << text.right(200).toStdString();
+    EXPECT_TRUE(text.contains("Stand 07:12"));
+    EXPECT_FALSE(text.contains("\n2499"));
 }
 
 // Laid out again (the view was resized), a heavy page's layout goes before

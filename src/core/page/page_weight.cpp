@@ -31,6 +31,10 @@ std::size_t pageWeight(std::string_view html) {
 }
 
 std::string boundedTableSpan(std::string_view value) {
+    return std::to_string(tableSpanOf(value));
+}
+
+unsigned tableSpanOf(std::string_view value) {
     std::size_t at = 0;
     while (at < value.size() && (value[at] == ' ' || value[at] == '\t' || value[at] == '\n' ||
                                  value[at] == '\r' || value[at] == '\f'))
@@ -43,7 +47,7 @@ std::string boundedTableSpan(std::string_view value) {
         span = std::min<unsigned long>(span * 10 + unsigned(value[at] - '0'), kMaxTableSpan);
     if (negative || span == 0)
         span = 1;
-    return std::to_string(span);
+    return unsigned(span);
 }
 
 } // namespace mirvel

@@ -23,7 +23,13 @@ std::size_t pageWeight(std::string_view html);
 // The value is the one the parser decoded, whatever the markup's form
 // (entities, quotes, a slash before the name).
 std::string boundedTableSpan(std::string_view value);
+unsigned tableSpanOf(std::string_view value);
 inline constexpr unsigned kMaxTableSpan = 1000;
+
+// What a cell of a table's grid costs the layout (one for every column a
+// cell spans, and for every place a shorter row leaves open up to the
+// widest): about 128 bytes, a quarter of a unit of pageWeight.
+inline constexpr std::size_t kGridCellsPerWeight = 4;
 
 // The heaviest page the light view lays out: a plan of 40,000 rows (4 MB)
 // weighs about 2.5 million and takes about 1.35 GB while it is shown; no

@@ -325,11 +325,12 @@ private:
 
 // Walks the document in order: the text between the tables, and each table
 // that holds no other.
-void readPage(const GumboNode* root, std::string_view text, PageReader& reader) {
+void readPage(const GumboNode* root, std::string_view text, PageReader& reader,
+              CellBudget& budget) {
     std::vector<std::pair<const GumboNode*, std::vector<GridRow>>> leaves;
     for (const auto& [table, holdsTable] : tablesOf(root))
         if (!holdsTable)
-            leaves.emplace_back(table, gridOf(table, text));
+            leaves.emplace_back(table, gridOf(table, text, budget));
     if (std::any_of(leaves.begin(), leaves.end(),
                     [](const auto& leaf) { return plansHeader(headerNames(leaf.second)); }))
         reader.pageHasPlanTables();
@@ -389,8 +390,11 @@ PlanRows readPlanRows(std::string_view document) {
     ParseArena arena;
     GumboOutput* parsed = arena.parse(text);
     PageReader reader(text, out);
-    readPage(parsed->document, text, reader);
+    CellBudget budget;
+    readPage(parsed->document, text, reader, budget);
     reader.finish();
+    if (budget.cut)
+        out.messages.emplace_back(std::string(kTableCutNotice));
     return out;
 }
 

@@ -1,36 +1,29 @@
 #include "reading/table_grid.h"
 
+#include "page/page_weight.h"
 #include "reading/html_text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace mirvel {
 
 namespace {
 
-int spanOf(const GumboElement& cell, const char* name, int most) {
+int spanOf(const GumboElement& cell, const char* name) {
     const GumboAttribute* a = gumbo_get_attribute(&cell.attributes, name);
-    if (!a)
-        return 1;
-    std::string_view text = a->value;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    int value = 1;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    (void)end;
-    if (ec != std::errc() || value < 1)
-        return 1;
-    return std::min(value, most);
+    return a ? int(tableSpanOf(a->value)) : 1;
 }
 
-struct TableRow {
-    const GumboNode* tr;
-    bool inHead;
-};
+constexpr int kMostColumns = 1000;
 
-// The rows that belong to the table itself, not to a table inside it.
-std::vector<TableRow> rowsOf(const GumboNode* table) {
+// A cell of the grid and the text it and its column's name hold.
+std::size_t cellCost(const std::string& text, const std::string& wide) {
+    return 1 + (text.size() + wide.size()) / 64;
+}
+
+} // namespace
+
+std::vector<TableRow> tableRowsOf(const GumboNode* table) {
     std::vector<TableRow> rows;
     const GumboVector& children = table->v.element.children;
     for (unsigned i = 0; i < children.length; ++i) {
@@ -49,11 +42,6 @@ std::vector<TableRow> rowsOf(const GumboNode* table) {
     }
     return rows;
 }
-
-constexpr int kMostColumns = 1000;
-constexpr int kMostRowSpan = 10000;
-
-} // namespace
 
 const std::string& GridRow::firstText() const {
     static const std::string none;
@@ -85,14 +73,15 @@ std::vector<std::pair<const GumboNode*, bool>> tablesOf(const GumboNode* root) {
     return tables;
 }
 
-std::vector<GridRow> gridOf(const GumboNode* table, std::string_view text) {
+std::vector<GridRow> gridOf(const GumboNode* table, std::string_view text, CellBudget& budget) {
     struct Pending {
         int rowsLeft = 0;
         PlanCell cell;
     };
     std::vector<Pending> spans;
     std::vector<GridRow> grid;
-    for (const TableRow& row : rowsOf(table)) {
+    std::size_t tableLeft = budget.forTable();
+    for (const TableRow& row : tableRowsOf(table)) {
         GridRow out;
         out.tr = row.tr;
         out.inHead = row.inHead;
@@ -101,22 +90,35 @@ std::vector<GridRow> gridOf(const GumboNode* table, std::string_view text) {
         if (tag.size() >= 3 && tag[0] == '<' && (tag[1] | 0x20) == 't' && (tag[2] | 0x20) == 'r')
             out.tagEnd = std::size_t(tag.data() - text.data()) + 3;
         std::vector<PlanCell>& cells = out.cells;
+        // Every cell is paid for before it is made; a row that cannot be
+        // paid whole ends the table.
+        std::size_t rowLeft = tableLeft;
+        bool paid = true;
+        auto place = [&](PlanCell cell, const std::string& wide) {
+            const std::size_t cost = cellCost(cell.text, wide);
+            paid = paid && cost <= rowLeft;
+            if (!paid)
+                return;
+            rowLeft -= cost;
+            out.wide.push_back(wide);
+            cells.push_back(std::move(cell));
+        };
         auto takeSpans = [&] {
-            while (cells.size() < spans.size() && spans[cells.size()].rowsLeft > 0) {
-                --spans[cells.size()].rowsLeft;
-                out.wide.push_back(spans[cells.size()].cell.text);
-                cells.push_back(spans[cells.size()].cell);
+            while (paid && cells.size() < spans.size() && spans[cells.size()].rowsLeft > 0) {
+                Pending& pending = spans[cells.size()];
+                --pending.rowsLeft;
+                place(pending.cell, pending.cell.text);
             }
         };
-        for (unsigned i = 0; i < tr.children.length; ++i) {
+        for (unsigned i = 0; i < tr.children.length && paid; ++i) {
             const auto* cell = static_cast<const GumboNode*>(tr.children.data[i]);
             if (!isCell(cell))
                 continue;
             ++out.written;
             out.allHeaderCells = out.allHeaderCells && isElement(cell, GUMBO_TAG_TH);
             takeSpans();
-            const int columns = spanOf(cell->v.element, "colspan", kMostColumns);
-            const int rows = spanOf(cell->v.element, "rowspan", kMostRowSpan);
+            const int columns = spanOf(cell->v.element, "colspan");
+            const int rows = spanOf(cell->v.element, "rowspan");
             bool cellBold = false;
             PlanCell content = cellText(cell, &cellBold);
             if (!content.empty()) {
@@ -124,25 +126,26 @@ std::vector<GridRow> gridOf(const GumboNode* table, std::string_view text) {
                 out.filledColumns = columns;
                 out.allBold = out.allBold && cellBold;
             }
-            for (int c = 0; c < columns && cells.size() < std::size_t(kMostColumns); ++c) {
+            for (int c = 0; c < columns && cells.size() < std::size_t(kMostColumns) && paid; ++c) {
                 if (spans.size() <= cells.size())
                     spans.resize(cells.size() + 1);
                 spans[cells.size()] = {rows - 1, c == 0 ? content : PlanCell()};
-                out.wide.push_back(content.text);
-                cells.push_back(c == 0 ? content : PlanCell());
+                place(c == 0 ? content : PlanCell(), content.text);
             }
         }
         takeSpans();
         // Spans that reach past the row's last cell still fill their columns.
-        for (std::size_t c = cells.size(); c < spans.size(); ++c) {
-            cells.resize(c + 1);
-            out.wide.resize(c + 1);
-            if (spans[c].rowsLeft > 0) {
-                --spans[c].rowsLeft;
-                cells[c] = spans[c].cell;
-                out.wide[c] = spans[c].cell.text;
-            }
+        for (std::size_t c = cells.size(); c < spans.size() && paid; ++c) {
+            Pending& pending = spans[c];
+            const bool spanned = pending.rowsLeft > 0;
+            pending.rowsLeft -= spanned ? 1 : 0;
+            place(spanned ? pending.cell : PlanCell(), spanned ? pending.cell.text : "");
         }
+        if (!paid) {
+            budget.cut = true;
+            break;
+        }
+        tableLeft = rowLeft;
         // Spans count: a row beside a cell spanning rows is not alone.
         out.filled = int(std::count_if(cells.begin(), cells.end(),
                                        [](const PlanCell& c) { return !c.empty(); }));
@@ -150,6 +153,7 @@ std::vector<GridRow> gridOf(const GumboNode* table, std::string_view text) {
             continue;
         grid.push_back(std::move(out));
     }
+    budget.pageLeft -= budget.forTable() - tableLeft;
     return grid;
 }
 

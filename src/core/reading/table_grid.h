@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/plan_model.h"
+#include "reading/table_bounds.h"
 
 #include <cstddef>
 #include <gumbo.h>
@@ -13,6 +14,13 @@ namespace mirvel {
 
 // Tables in document order, and whether each holds another table.
 std::vector<std::pair<const GumboNode*, bool>> tablesOf(const GumboNode* root);
+
+// The rows that belong to the table itself, not to a table inside it.
+struct TableRow {
+    const GumboNode* tr;
+    bool inHead;
+};
+std::vector<TableRow> tableRowsOf(const GumboNode* table);
 
 // A table row with its spans filled in.
 struct GridRow {
@@ -37,8 +45,10 @@ struct GridRow {
 
 // The table's rows that hold text, its own (not those of a table inside
 // it), with a cell spanning rows repeated in each and one spanning columns
-// in its first column. Spans count at most 1,000 columns and 10,000 rows.
-// `text` is the parsed page: the rows' tag ends are places in it.
-std::vector<GridRow> gridOf(const GumboNode* table, std::string_view text);
+// in its first column. Spans are read as a layout reads them, 1,000 at most.
+// `text` is the parsed page: the rows' tag ends are places in it. The
+// cells, and the text each copy of a spanning cell repeats, are taken from
+// the budget; the rows past it are left out and the budget marked cut.
+std::vector<GridRow> gridOf(const GumboNode* table, std::string_view text, CellBudget& budget);
 
 } // namespace mirvel

@@ -4,6 +4,7 @@
 #include "net/fetch.h"
 #include "page/page_weight.h"
 #include "reading/contained_rows.h"
+#include "reading/table_bounds.h"
 #include "text/encoding.h"
 
 #include <QApplication>
@@ -124,10 +125,9 @@ void LightView::startLayout(bool completesNavigation) {
     layoutThread_.start([this, serial, source = source_, check = !sourceChecked_,
                          width = requestedWidth_, height, scrollBar] {
         std::shared_ptr<PageLayout> layout;
+        // What the view shows from now on in place of the source, where the
+        // first layout changed it.
         std::shared_ptr<const PageSource> checked;
-        // What the view shows from now on in place of the source, when the
-        // page cannot be shown.
-        std::shared_ptr<const PageSource> notice;
         const auto unshown = [&] {
             auto replaced = std::make_shared<PageSource>(*source);
             replaced->utf8 = unshownPage(source->utf8.size());
@@ -136,25 +136,33 @@ void LightView::startLayout(bool completesNavigation) {
         };
         // A layout that a newer one overtook before it started is skipped.
         if (serial == layoutSerial_) {
-            // The layout engine parses as the contained parser does, only
-            // without a limit: a page that holds that one up is not shown.
-            if (check && source->utf8.size() > kCheckedPageBytes && !parsesInTime(source->utf8))
-                notice = unshown();
+            std::shared_ptr<const PageSource> shown = source;
+            if (check) {
+                // The layout engine parses as the contained parser does,
+                // only without a limit: a page that holds that one up is
+                // not shown. Its tables' grids count in its weight.
+                if (source->utf8.size() > kCheckedPageBytes && !parsesInTime(source->utf8)) {
+                    shown = unshown();
+                } else {
+                    auto bounded = std::make_shared<PageSource>(*source);
+                    const std::size_t gridCells = boundTables(bounded->utf8);
+                    bounded->weight = pageWeight(bounded->utf8) + gridCells / kGridCellsPerWeight;
+                    shown = bounded->weight > kMaxPageWeight ? unshown() : std::move(bounded);
+                }
+            }
             try {
-                layout = layOutPage(notice ? *notice : *source, width, height, scrollBar);
+                layout = layOutPage(*shown, width, height, scrollBar);
             } catch (const std::bad_alloc&) {
                 // The memory ran out: what the page took is given back as
                 // the exception leaves, and the notice takes its place.
-                notice = unshown();
-                layout = layOutPage(*notice, width, height, scrollBar);
+                shown = unshown();
+                layout = layOutPage(*shown, width, height, scrollBar);
             }
-            checked = notice ? notice : source;
+            if (check || shown != source)
+                checked = std::move(shown);
         }
         QMetaObject::invokeMethod(
-            this,
-            [this, serial, layout, checked = check || notice ? checked : nullptr] {
-                showLayout(serial, layout, checked);
-            },
+            this, [this, serial, layout, checked] { showLayout(serial, layout, checked); },
             Qt::QueuedConnection);
     });
 }
