@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -13,6 +14,8 @@ namespace mirvel {
 namespace {
 
 constexpr int kAnswerMs = 3000;
+// Another start holds the lock only while it looks and starts listening.
+constexpr int kLockWaitMs = 30000;
 const QByteArray kShowRequest = "show\n";
 
 QString keyHash(const QString& key) {
@@ -24,6 +27,11 @@ QString keyHash(const QString& key) {
 // gives none).
 QString socketFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString notGuardedWarning(const QString& path) {
+    return "Mirvel kann nicht prüfen, ob es schon läuft: " + path +
+           " ist belegt. Ein weiterer Start öffnet ein zweites Mirvel.";
 }
 
 } // namespace
@@ -83,9 +91,14 @@ bool SingleInstance::claimSocket() {
     // socket: the program runs without telling others.
     if (socketFolder().isEmpty())
         return true;
-    // Two starts at once look and listen one after the other.
-    QLockFile lock(socketPath_ + ".lock");
-    lock.lock();
+    // Two starts at once look and listen one after the other. A lock left
+    // by a program that was killed is taken over; anything but a file
+    // there would keep every start waiting.
+    const QString lockPath = socketPath_ + ".lock";
+    QLockFile lock(lockPath);
+    const QFileInfo lockInfo(lockPath);
+    if ((lockInfo.exists() && !lockInfo.isFile()) || !lock.tryLock(kLockWaitMs))
+        warning_ = notGuardedWarning(lockPath);
     // Someone answers there: that one runs. A socket left by a program that
     // was killed answers nobody and is taken over.
     QLocalSocket probe;
@@ -94,8 +107,10 @@ bool SingleInstance::claimSocket() {
         return false;
     QLocalServer::removeServer(socketPath_);
     server_ = new QLocalServer(this);
-    if (!server_->listen(socketPath_))
+    if (!server_->listen(socketPath_)) {
+        warning_ = notGuardedWarning(socketPath_);
         return true;
+    }
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::takeConnections);
     return true;
 }

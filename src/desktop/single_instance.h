@@ -30,6 +30,11 @@ public:
     // answer within a few seconds.
     bool handOver();
 
+    // Why a claim that gave true cannot keep a later start from running
+    // beside this one (something not ours at the socket's path or its
+    // lock's); empty when it can.
+    const QString& warning() const { return warning_; }
+
     // The name on the bus, and the local socket's path.
     const QString& busName() const { return busName_; }
     const QString& socketPath() const { return socketPath_; }
@@ -50,6 +55,7 @@ private:
     QString busName_;
     QString socketPath_;
     QLocalServer* server_ = nullptr;
+    QString warning_;
     bool onBus_ = false;
     // The bus could not decide (none, or a name nobody may take).
     bool bySocket_ = false;

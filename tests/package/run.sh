@@ -43,7 +43,7 @@ for needed in "${view_packages[@]}" libqt6svg6 libcurl4 libsodium23; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for file in usr/bin/mirvel usr/share/applications/mirvel.desktop \
+for file in usr/bin/mirvel usr/libexec/mirvel/mirvel-rows usr/share/applications/mirvel.desktop \
     usr/share/icons/hicolor/scalable/apps/mirvel.svg usr/share/icons/hicolor/48x48/apps/mirvel.png \
     usr/share/mirvel/themes/dunkel.ini usr/share/doc/mirvel/copyright usr/share/doc/mirvel/changelog.gz \
     usr/share/man/man1/mirvel.1.gz usr/share/metainfo/org.mirvel.Mirvel.metainfo.xml; do

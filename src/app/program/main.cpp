@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
         std::fputs("mirvel: Mirvel läuft bereits, antwortet aber nicht.\n", stderr);
         return 1;
     }
+    if (!instance.warning().isEmpty())
+        std::fprintf(stderr, "mirvel: %s\n", instance.warning().toUtf8().constData());
     mirvel::Program program(application);
     QObject::connect(&instance, &mirvel::SingleInstance::showWanted, &program.planWindow(),
                      &mirvel::PlanWindow::showOnRequest);
