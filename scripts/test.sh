@@ -22,7 +22,7 @@ export QT_QPA_PLATFORM=offscreen
 echo "== unit, feature and widget tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DMIRVEL_SANITIZE=address,undefined -DMIRVEL_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
-cmake --build build-asan --target mirvel_unit_tests mirvel_feature_tests mirvel_widget_tests \
+cmake --build build-asan --target mirvel-rows mirvel_unit_tests mirvel_feature_tests mirvel_widget_tests \
     mirvel_replay_ini mirvel_replay_int_text mirvel_replay_plan_text mirvel_replay_release \
     mirvel_replay_plan_rows mirvel_replay_page_view
 (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
