@@ -228,8 +228,9 @@ int serveRowsReader(int argc, char** argv) {
     if (request == kRowsRequest) {
         encodePlanRows(out, readPlanRows(*document));
     } else if (request == kParseRequest) {
-        // The reader ends right after; the tree is never freed.
-        gumbo_parse_with_options(&kGumboDefaultOptions, document->data(), document->size());
+        GumboOutput* tree =
+            gumbo_parse_with_options(&kGumboDefaultOptions, document->data(), document->size());
+        gumbo_destroy_output(&kGumboDefaultOptions, tree);
         out = kParsed;
     } else {
         return 2;
