@@ -125,6 +125,17 @@ const FaultCase kFaults[] = {
          });
      },
      "Server leitet endlos weiter"},
+    // Only http and https are followed: a redirection elsewhere is told as
+    // what it is.
+    {"redirect_to_a_file",
+     [](FaultyService& s, const std::string&) {
+         serveHttp(s, [](httplib::Server& h) {
+             h.Get("/cgi-bin/supp.pl", [](const httplib::Request&, httplib::Response& res) {
+                 res.set_redirect("file:///etc/passwd", 302);
+             });
+         });
+     },
+     "Server leitet auf eine nicht erlaubte Adresse weiter"},
     {"redirect_chain_301_302_307",
      [](FaultyService& s, const std::string& page) {
          serveHttp(s, [page](httplib::Server& h) {

@@ -168,6 +168,22 @@ TEST_F(Refresh, StartWithoutServiceShowsTheKeptPlanWithItsAge) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// What a writer killed between naming and renaming left beside the kept
+// plan goes at the next start, once no writer can own it any more.
+TEST_F(Refresh, StartUpRemovesTheKeptPlansLeftoverTemporaries) {
+    ASSERT_TRUE(storePlanCache(test::keptPage(kDocument, std::time(nullptr))));
+    const std::filesystem::path folder = planCachePath().parent_path();
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {".mirvel-plan.cache.Ab3xYz.tmp", ".mirvel-plan.cache.x9Q2Lm.tmp"}) {
+        std::ofstream(folder / name) << "halb";
+        std::filesystem::last_write_time(folder / name, old);
+    }
+    Program program(*Application::instance());
+    EXPECT_FALSE(std::filesystem::exists(folder / ".mirvel-plan.cache.Ab3xYz.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / ".mirvel-plan.cache.x9Q2Lm.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(planCachePath()));
+}
+
 TEST_F(Refresh, TheViewsOwnMenuIsGermanAndRefreshes) {
     Program program(*Application::instance());
     settle(program);

@@ -90,17 +90,25 @@ TEST_F(PlanExport, CsvQuotesWhatNeedsIt) {
 }
 
 // A page's text as data, never as instructions to what reads it.
-TEST_F(PlanExport, TextShowsControlCharactersWithoutObeyingThem) {
+TEST_F(PlanExport, ControlCharactersAreShownOrEscapedNeverObeyed) {
     const PlanRows p = plan({{"\x1b[7mFach", "\x1b]0;Titel\a", "zu\bruck\x7f",
                               "\xc2\x9b"
                               "2J"}},
                             {"A", "B", "C", "D"});
     const std::string text = planAsText(p, 0);
-    EXPECT_EQ(text.find_first_of("\x1b\a\b\x7f"), std::string::npos) << text;
-    EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
     EXPECT_NE(text.find("\u241b[7mFach  \u241b]0;Titel\u2407  zu\u2408ruck\u2421  \ufffd2J"),
               std::string::npos)
         << text;
+    const std::string json = planAsJson(p, kFetched);
+    EXPECT_NE(json.find("\"\\u001b]0;Titel\\u0007\", \"zu\\u0008ruck\\u007f\", \"\\u009b2J\""),
+              std::string::npos)
+        << json;
+    // Every format a terminal may show: no control character but the line
+    // breaks of the format itself.
+    for (const std::string& out : {text, planAsCsv(p), json}) {
+        EXPECT_EQ(out.find_first_of("\x1b\a\b\x7f"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos) << out;
+    }
 }
 
 TEST_F(PlanExport, CsvCellsThatASpreadsheetWouldRunAreText) {

@@ -5,6 +5,7 @@
 #include "config/password.h"
 #include "files/atomic_file.h"
 #include "files/file_bytes.h"
+#include "plan/plan_cache.h"
 #include "plan/plan_page.h"
 #include "plan_view.h"
 #include "qt/application.h"
@@ -156,6 +157,7 @@ void Program::startUp() {
     // A writer killed mid-write may have left a temporary file behind.
     removeStaleTemporaries(settings_.path());
     removeStaleTemporaries(passwordKeyPath());
+    removeStaleTemporaries(planCachePath());
 
     window_.markInterval(refresher_.schedule().restore());
     window_.placeAtRightEdge();

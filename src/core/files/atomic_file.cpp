@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,8 +67,12 @@ bool nameTemporary(int fd, const std::filesystem::path& folder, const std::strin
         static const char letters[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         const std::size_t end = candidate.size() - kTemporarySuffix.size();
+        // Seeded by the system: names that differ from run to run and
+        // between two programs writing at once.
+        static thread_local std::mt19937 random{std::random_device{}()};
+        std::uniform_int_distribution<std::size_t> letter(0, sizeof letters - 2);
         for (std::size_t i = end - 6; i < end; ++i)
-            candidate[i] = letters[std::rand() % (sizeof letters - 1)];
+            candidate[i] = letters[letter(random)];
         if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             named = candidate;
             return true;

@@ -147,6 +147,12 @@ FetchFailure failureOf(CURLcode rc, long status, const Transfer& t) {
         return FetchFailure::Tls;
     case CURLE_TOO_MANY_REDIRECTS:
         return FetchFailure::Redirects;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        // After a redirection: to an address that is not http or https.
+        // Without one, the answer is no HTTP.
+        if (status >= 300 && status < 400)
+            return FetchFailure::RedirectRefused;
+        break;
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
         // A reset may overtake the answer's head as well as its body.
@@ -286,7 +292,8 @@ FetchResult fetchPage(const FetchRequest& request, const FetchLimits& limits,
     }
     // A redirection loop never reaches a final answer; a body over the limit
     // is refused whole.
-    if (status == 0 || rc == CURLE_TOO_MANY_REDIRECTS || t.tooBig)
+    if (status == 0 || result.failure == FetchFailure::Redirects ||
+        result.failure == FetchFailure::RedirectRefused || t.tooBig)
         return result;
     if (!bodyWanted(status)) {
         result.text = "Status:" + std::to_string(status);

@@ -28,14 +28,15 @@ enum class FetchFailure {
     NoConnection, // refused, no such host, no route
     TimedOut,     // no connection in time, no data for the stall time, or the time up
     Tls,
-    Redirects,  // a loop, or too many
-    HttpStatus, // an answer other than 200 or 302
-    CutOff,     // the connection ended inside the body
-    Empty,      // a 200 or 302 without a body
-    TooLarge,   // a body over the limit
-    BadAnswer,  // no HTTP answer
-    Cancelled,  // called off by the caller
-    Refused,    // the address is one the fetch may not reach
+    Redirects,       // a loop, or too many
+    RedirectRefused, // to an address of another kind (file:, ftp:)
+    HttpStatus,      // an answer other than 200 or 302
+    CutOff,          // the connection ended inside the body
+    Empty,           // a 200 or 302 without a body
+    TooLarge,        // a body over the limit
+    BadAnswer,       // no HTTP answer
+    Cancelled,       // called off by the caller
+    Refused,         // the address is one the fetch may not reach
 };
 
 // What a fetch may reach, and who can call it off.

@@ -49,7 +49,8 @@ void appendPadded(std::string& line, const std::string& text, std::size_t width)
 
 void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         switch (c) {
         case '"':
             out += "\\\"";
@@ -67,9 +68,18 @@ void appendJsonString(std::string& out, std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
+            // DEL and the C1 controls are valid JSON as they stand, but a
+            // terminal would obey them.
+            if (const auto u = static_cast<unsigned char>(c); u < 0x20 || u == 0x7F) {
                 char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(u));
+                out += escaped;
+            } else if (u == 0xC2 && i + 1 < text.size() &&
+                       static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                       static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                              unsigned(static_cast<unsigned char>(text[++i])));
                 out += escaped;
             } else {
                 out += c;
@@ -91,13 +101,17 @@ void appendJsonList(std::string& out, const std::vector<std::string>& texts) {
 
 // A control character as a terminal shows it without obeying it: C0 and
 // DEL as their Unicode pictures ("␛"), C1 as the replacement character.
-// Other text stays as it is.
-std::string visibleText(std::string_view text) {
+// Other text stays as it is, and so do the tab and line breaks where the
+// format holds them.
+enum class LineBreaks { Shown, Kept };
+std::string visibleText(std::string_view text, LineBreaks breaks = LineBreaks::Shown) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
+        if (breaks == LineBreaks::Kept && (c == '\t' || c == '\r' || c == '\n')) {
+            out += char(c);
+        } else if (c < 0x20 || c == 0x7F) {
             appendUtf8(out, c == 0x7F ? 0x2421 : 0x2400 + c);
         } else if (c == 0xC2 && i + 1 < text.size() &&
                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
@@ -137,7 +151,8 @@ void appendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i)
             out += ',';
-        const std::string f = formulaLike(fields[i]) ? "'" + fields[i] : fields[i];
+        const std::string shown = visibleText(fields[i], LineBreaks::Kept);
+        const std::string f = formulaLike(shown) ? "'" + shown : shown;
         if (f.find_first_of(",\"\r\n") == std::string::npos) {
             out += f;
             continue;

@@ -31,6 +31,8 @@ std::string failureReason(const FetchResult& result) {
         return withDetail("Sichere Verbindung fehlgeschlagen", result.detail);
     case FetchFailure::Redirects:
         return "Server leitet endlos weiter";
+    case FetchFailure::RedirectRefused:
+        return "Server leitet auf eine nicht erlaubte Adresse weiter";
     case FetchFailure::HttpStatus:
         return "Server meldet Fehler " + std::to_string(result.status);
     case FetchFailure::CutOff:
