@@ -13,6 +13,7 @@ packages=(
     # On a Wayland desktop the program runs on Wayland itself only with it.
     qt6-wayland
     libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev libgumbo-dev liblitehtml-dev
+    libsecret-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     curl

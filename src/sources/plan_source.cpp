@@ -23,6 +23,44 @@ public:
     }
 };
 
+// A password that cannot be read: nothing is sent, neither without it nor
+// with a default in its place, and every refresh says why. The plan kept for
+// the source stays its plan.
+class UnreadablePasswordSource : public PlanSource {
+public:
+    explicit UnreadablePasswordSource(std::unique_ptr<PlanSource> source)
+        : source_(std::move(source)) {}
+    std::string owner(const AccessSettings& access) const override {
+        return source_->owner(access);
+    }
+    SourceOutcome fetchPlan(const AccessSettings& access, const SourceContext&) override {
+        SourceOutcome outcome;
+        outcome.failure = access.passwordProblem;
+        outcome.passwordFault = true;
+        return outcome;
+    }
+
+private:
+    std::unique_ptr<PlanSource> source_;
+};
+
+std::unique_ptr<PlanSource> sourceOfKind(const AccessSettings& access) {
+    const std::optional<SourceKind> kind = sourceKindOf(access.source);
+    if (!kind)
+        return std::make_unique<UnknownSource>();
+    switch (*kind) {
+    case SourceKind::Page:
+        return std::make_unique<SchoolPagesSource>();
+    case SourceKind::WebUntis:
+        return std::make_unique<WebUntisSource>();
+    case SourceKind::Indiware:
+        return std::make_unique<IndiwareSource>();
+    case SourceKind::Service:
+        break;
+    }
+    return std::make_unique<ServiceSource>();
+}
+
 } // namespace
 
 std::string unknownSourceMessage(std::string_view stored) {
@@ -39,20 +77,10 @@ SourceOutcome noAddressOutcome(std::string_view server) {
 }
 
 std::unique_ptr<PlanSource> planSourceFor(const AccessSettings& access) {
-    const std::optional<SourceKind> kind = sourceKindOf(access.source);
-    if (!kind)
-        return std::make_unique<UnknownSource>();
-    switch (*kind) {
-    case SourceKind::Page:
-        return std::make_unique<SchoolPagesSource>();
-    case SourceKind::WebUntis:
-        return std::make_unique<WebUntisSource>();
-    case SourceKind::Indiware:
-        return std::make_unique<IndiwareSource>();
-    case SourceKind::Service:
-        break;
-    }
-    return std::make_unique<ServiceSource>();
+    std::unique_ptr<PlanSource> source = sourceOfKind(access);
+    if (!access.passwordProblem.empty())
+        return std::make_unique<UnreadablePasswordSource>(std::move(source));
+    return source;
 }
 
 } // namespace mirvel

@@ -33,6 +33,9 @@ struct SourceOutcome {
     // The failure lies in the stored server value, which the options mend;
     // nothing was sent.
     bool serverFault = false;
+    // The stored password cannot be read: the options take a new one;
+    // nothing was sent.
+    bool passwordFault = false;
     // The look behind the scenes, in order: what was asked (the password
     // masked), what came, what was made of it.
     std::vector<std::string> lookBehind;
@@ -53,8 +56,9 @@ public:
     virtual SourceOutcome fetchPlan(const AccessSettings& access, const SourceContext& context) = 0;
 };
 
-// The source the access values name; for a source they name none of, one
-// that fetches nothing and says so.
+// The source the access values name; for a source they name none of, or
+// with a password that cannot be read, one that fetches nothing and says
+// so.
 std::unique_ptr<PlanSource> planSourceFor(const AccessSettings& access);
 // What is said of a stored source that names none, without a full stop.
 std::string unknownSourceMessage(std::string_view stored);

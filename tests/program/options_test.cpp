@@ -286,6 +286,43 @@ TEST_F(Options, AStoredServerThatIsNoAddressIsToldAndNothingIsSent) {
     EXPECT_EQ(program.optionsDialog().focusWidget(), program.optionsDialog().serverEdit);
 }
 
+// A sealed password that no longer opens (the key file gone, the file
+// copied to another machine): told with the way to mend it, nothing sent,
+// not even the service's own password; the dialog asks for it and keeps
+// the stored value until a new one is typed.
+TEST_F(Options, AStoredPasswordThatCannotBeReadIsAskedForAndNothingIsSent) {
+    const std::string sealed =
+        "{mirvel-sealed}AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    store("[access]\nclass=5a\npwd=" + sealed + "\n[prefs]\nopens=0\n");
+    program.emplace(*Application::instance());
+    settle(*program);
+    EXPECT_TRUE(requests.empty());
+    const QString line = test::statusLineOf(program->planWindow());
+    EXPECT_TRUE(line.contains("Das gespeicherte Passwort lässt sich hier nicht öffnen"))
+        << line.toStdString();
+    QLabel* statusLine = program->planWindow().findChild<QLabel*>("statusLine");
+    emit statusLine->linkActivated("options");
+    OptionsDialog& dialog = program->optionsDialog();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), dialog.passwordEdit);
+    EXPECT_EQ(dialog.passwordEdit->text(), "");
+    EXPECT_EQ(dialog.passwordEdit->placeholderText(), "bitte neu eingeben");
+
+    dialog.classEdit->setText("6b");
+    dialog.save();
+    settle(*program);
+    EXPECT_EQ(stored("access", "pwd"), sealed);
+    EXPECT_TRUE(requests.empty());
+
+    program->planWindow().items().options->trigger();
+    dialog.passwordEdit->setText("neu");
+    dialog.save();
+    settle(*program);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(lastRequest("pwd"), "neu");
+    EXPECT_EQ(lastRequest("find"), "6b");
+}
+
 TEST_F(Options, SchoolNumberIsWrittenOnlyInTheIntegerForm) {
     struct Case {
         const char* typed;

@@ -90,7 +90,13 @@ TEST_F(Config, PlainPasswordFromAnOlderFileIsUsedAsItIs) {
     EXPECT_EQ(asked().password, "alt");
 }
 
-TEST_F(Config, PasswordThatDoesNotOpenReadsAsEmptySoTheDefaultApplies) {
+TEST_F(Config, PasswordThatDoesNotOpenIsToldAndNothingTakesItsPlace) {
+    const auto expectUnreadable = [](const char* name) {
+        const AccessSettings access = SettingsStore().settings().access;
+        EXPECT_EQ(access.password, "") << name;
+        EXPECT_NE(access.passwordProblem.find("lässt sich hier nicht öffnen"), std::string::npos)
+            << name << ": " << access.passwordProblem;
+    };
     ConfigFile config;
     config.writeText(Key::Password, "geheim");
     const std::string sealed = IniFile(dir / "mirvel.ini").read("access", "pwd").value();
@@ -106,12 +112,12 @@ TEST_F(Config, PasswordThatDoesNotOpenReadsAsEmptySoTheDefaultApplies) {
           Case{"too_short", std::string(kProtectedMarker) + "AAAA"},
           Case{"marker_alone", std::string(kProtectedMarker)}}) {
         store("[access]\npwd=" + c.stored + "\n");
-        EXPECT_EQ(asked().password, "q") << c.name;
+        expectUnreadable(c.name);
     }
 
     store("[access]\npwd=" + sealed + "\n");
     std::filesystem::remove(passwordKeyPath());
-    EXPECT_EQ(asked().password, "q") << "key file gone";
+    expectUnreadable("key file gone");
 
     // The next save seals with a fresh key.
     config.writeText(Key::Password, "neu");

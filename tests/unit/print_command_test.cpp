@@ -136,6 +136,14 @@ TEST_F(PrintPlan, AFailedFetchPrintsNothingAndSaysWhy) {
     EXPECT_FALSE(loadPlanCache());
 }
 
+TEST_F(PrintPlan, APasswordThatCannotBeReadSendsNothingAndSaysSo) {
+    environment.store("[access]\nschool=123\nclass=4b\npwd={mirvel-keyring}\n");
+    EXPECT_EQ(run({}), 1);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(fetch.calls.empty());
+    EXPECT_NE(err.find("Passwort liegt im Schlüsselbund"), std::string::npos) << err;
+}
+
 TEST_F(PrintPlan, OfflineTakesTheCachedPlanOrSaysThereIsNone) {
     EXPECT_EQ(run({PrintFormat::Text, true}), 1);
     EXPECT_NE(err.find("Kein gespeicherter Plan"), std::string::npos);

@@ -30,6 +30,8 @@ public:
     void disconnect(const QString& name) { QDBusConnection::disconnectFromBus(name); }
 
     const QTemporaryDir& services() const { return services_; }
+    // As other programs find the bus: DBUS_SESSION_BUS_ADDRESS.
+    const QString& address() const { return address_; }
 
 private:
     QTemporaryDir services_;

@@ -8,6 +8,7 @@
 #include "plan/refresh_status.h"
 #include "plan_source.h"
 #include "reading/contained_rows.h"
+#include "secret_service_vault.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,7 @@ bool writeAll(std::FILE* file, const std::string& text) {
 
 int printPlan(const PrintRequest& request, const PrintEnvironment& environment, std::string& out,
               std::string& err) {
-    const SettingsStore settings;
+    const SettingsStore settings(environment.vault);
     const AccessSettings& access = settings.settings().access;
     // A source of no name is a mistake in the configuration, told as one.
     if (!sourceKindOf(access.source)) {
@@ -159,8 +160,10 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     case CommandLine::Action::Print:
         break;
     }
+    SecretServiceVault vault;
     PrintEnvironment environment;
     environment.width = terminalWidth();
+    environment.vault = &vault;
     std::string out;
     std::string err;
     int code = 1;

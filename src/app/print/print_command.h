@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/command_line.h"
+#include "config/password_vault.h"
 #include "net/fetch.h"
 
 #include <cstddef>
@@ -17,6 +18,8 @@ struct PrintEnvironment {
     FetchFunction fetch = fetchFromNetwork;
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
     std::size_t width = 0;
+    // Where the password is kept; none: the configuration file alone.
+    PasswordVault* vault = nullptr;
 };
 
 // Fetches the plan once with the stored access values (or takes the cached

@@ -44,8 +44,8 @@ void logRefreshFailure(const QString& reason) {
 } // namespace
 
 Program::Program(Application& application, FetchFunction fetch, WindowPlacement placement)
-    : application_(application), refresher_(fetch, settings_), updateChecker_(fetch, settings_),
-      options_(settings_), window_(trayIcon_, placement) {
+    : application_(application), settings_(&vault_), refresher_(fetch, settings_),
+      updateChecker_(fetch, settings_), options_(settings_), window_(trayIcon_, placement) {
     alert_.dropDownMenu = &window_.menu();
     style_.onChange = [this] { emit styleChanged(style_); };
     refresher_.setDiagnostics(diagnosticsOf(bytesOf(application_.commandLine)));
@@ -70,7 +70,7 @@ void Program::connectParts() {
     });
     connect(&refresher_, &PlanRefresher::planDocumentReady, this, &Program::showPlan);
     connect(&refresher_, &PlanRefresher::statusChanged, this, &Program::showStatus);
-    connect(&refresher_, &PlanRefresher::serverFaulty, &window_,
+    connect(&refresher_, &PlanRefresher::accessFaulty, &window_,
             &PlanWindow::offerOptionsInStatusLine);
     connect(&refresher_, &PlanRefresher::toolTipChanged, &trayIcon_, &TrayIcon::setToolTip);
     connect(&refresher_, &PlanRefresher::planArrived, &notices_, &RefreshNotices::refreshSucceeded);
@@ -108,10 +108,12 @@ void Program::connectParts() {
         });
     });
     connect(&window_, &PlanWindow::optionsRequested, this, &Program::openOptions);
-    connect(&window_, &PlanWindow::serverFixRequested, this, [this] {
+    connect(&window_, &PlanWindow::accessFixRequested, this, [this](AccessField field) {
         openOptions();
-        options_.serverEdit->setFocus();
-        options_.serverEdit->selectAll();
+        QLineEdit* edit =
+            field == AccessField::Server ? options_.serverEdit : options_.passwordEdit;
+        edit->setFocus();
+        edit->selectAll();
     });
     connect(&window_, &PlanWindow::autostartChosen, this, [](bool on) {
         guarded([on] {

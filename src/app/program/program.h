@@ -7,6 +7,7 @@
 #include "notices/refresh_notices.h"
 #include "options/options_dialog.h"
 #include "refresh/plan_refresher.h"
+#include "secret_service_vault.h"
 #include "theme/style.h"
 #include "tray/plan_window.h"
 #include "tray_icon.h"
@@ -73,6 +74,7 @@ private:
     void firstRefreshOver();
 
     Application& application_;
+    SecretServiceVault vault_;
     SettingsStore settings_;
     PlanRefresher refresher_;
     UpdateChecker updateChecker_;

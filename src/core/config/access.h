@@ -24,6 +24,9 @@ std::optional<SourceKind> sourceKindOf(std::string_view stored);
 // The value stored for a kind.
 std::string_view sourceKeyOf(SourceKind kind);
 
+// A field of the access values that the options mend where it is at fault.
+enum class AccessField { Server, Password };
+
 // What a plan source is asked with, as the user stored it: nothing filled
 // in, nothing made up. A source that has fallbacks for empty values puts
 // them in itself.
@@ -36,6 +39,9 @@ struct AccessSettings {
     std::string schoolClass;
     // The server as typed in the options; empty: none set.
     std::string server;
+    // Why the stored password cannot be read; then `password` is empty, and
+    // no source may send anything in its place.
+    std::string passwordProblem = {};
 
     bool operator==(const AccessSettings&) const = default;
 };

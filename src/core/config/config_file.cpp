@@ -17,11 +17,15 @@ ConfigFile::ConfigFile()
     : ini_(configFilePath(), kConfigFileLimit), defaultFolder_(environment("APPDATA").empty()) {}
 
 std::string ConfigFile::readText(Key key) const {
-    const KeySpec& s = spec(key);
-    std::string value = ini_.read(s.section, s.name).value_or("");
-    if (s.kind == KeyKind::Protected)
-        return revealPassword(value);
+    std::string value = readStored(key);
+    if (spec(key).kind == KeyKind::Protected)
+        return revealPassword(value).value_or("");
     return value;
+}
+
+std::string ConfigFile::readStored(Key key) const {
+    const KeySpec& s = spec(key);
+    return ini_.read(s.section, s.name).value_or("");
 }
 
 std::int32_t ConfigFile::readInt(Key key) const {
@@ -30,6 +34,10 @@ std::int32_t ConfigFile::readInt(Key key) const {
 }
 
 void ConfigFile::writeText(Key key, const std::string& value) const {
+    writeStored(key, spec(key).kind == KeyKind::Protected ? protectPassword(value) : value);
+}
+
+void ConfigFile::writeStored(Key key, const std::string& stored) const {
     const KeySpec& s = spec(key);
     // A fresh user may not have the configuration folder yet; a folder named
     // through APPDATA is the user's own choice and is not created.
@@ -37,7 +45,7 @@ void ConfigFile::writeText(Key key, const std::string& value) const {
         std::error_code ec;
         std::filesystem::create_directories(ini_.path().parent_path(), ec);
     }
-    ini_.write(s.section, s.name, s.kind == KeyKind::Protected ? protectPassword(value) : value);
+    ini_.write(s.section, s.name, stored);
 }
 
 void ConfigFile::writeInt(Key key, std::int32_t value) const {

@@ -22,7 +22,8 @@ public:
     const std::filesystem::path& path() const { return ini_.path(); }
 
     // The stored text, or the empty text when missing. A protected password
-    // comes back decrypted, or empty when it cannot be decrypted.
+    // comes back decrypted, or empty when it cannot be decrypted
+    // (readStoredPassword tells that apart).
     std::string readText(Key key) const;
     // The stored value when it has the integer text form, else the table's
     // default.
@@ -31,6 +32,9 @@ public:
     // Writing throws "In <path> kann nicht geschrieben werden" when refused.
     // A protected key is stored in its protected form.
     void writeText(Key key, const std::string& value) const;
+    // The text as the file holds it, a protected key's too.
+    std::string readStored(Key key) const;
+    void writeStored(Key key, const std::string& stored) const;
     void writeInt(Key key, std::int32_t value) const;
 
 private:

@@ -89,7 +89,7 @@ std::string protectPassword(std::string_view password) {
         return {};
     initSodium();
     // A missing or damaged key file gets a fresh key; values sealed with the
-    // old one no longer open, so their readers fall back to the default.
+    // old one no longer open, and their readers say so.
     auto existing = existingKey();
     Key key = existing ? *existing : createdKey();
     std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
@@ -106,28 +106,28 @@ std::string protectPassword(std::string_view password) {
     return std::string(kProtectedMarker) + text;
 }
 
-std::string revealPassword(std::string_view stored) {
+std::optional<std::string> revealPassword(std::string_view stored) {
     if (!stored.starts_with(kProtectedMarker))
         return std::string(stored);
     stored.remove_prefix(kProtectedMarker.size());
     if (stored.empty() || sodium_init() < 0)
-        return {};
+        return std::nullopt;
     std::vector<unsigned char> box(stored.size());
     std::size_t len = 0;
     if (sodium_base642bin(box.data(), box.size(), stored.data(), stored.size(), nullptr, &len,
                           nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
         len < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-        return {};
+        return std::nullopt;
     auto key = existingKey();
     if (!key)
-        return {};
+        return std::nullopt;
     std::string plain(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
                                         box.data() + crypto_secretbox_NONCEBYTES,
                                         len - crypto_secretbox_NONCEBYTES, box.data(), key->data());
     sodium_memzero(key->data(), key->size());
     if (rc != 0)
-        return {};
+        return std::nullopt;
     return plain;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,8 @@ std::filesystem::path passwordKeyPath();
 // werden". The empty password stays empty.
 std::string protectPassword(std::string_view password);
 
-// The password of a stored value: a protected one decrypted, or the empty
-// text when it does not open; a plain one unchanged.
-std::string revealPassword(std::string_view stored);
+// The password of a stored value: a protected one decrypted, or nothing
+// when it does not open; a plain one unchanged.
+std::optional<std::string> revealPassword(std::string_view stored);
 
 } // namespace mirvel

@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "config/keys.h"
+#include "config/stored_password.h"
 #include "text/int_text.h"
 #include "theme/theme_file.h"
 
@@ -9,12 +10,14 @@
 
 namespace mirvel {
 
-SettingsStore::SettingsStore() : path_(configFilePath()) {
+SettingsStore::SettingsStore(PasswordVault* vault) : path_(configFilePath()), vault_(vault) {
     const ConfigFile config;
     Settings& s = settings_;
+    StoredPassword password = readStoredPassword(config.readStored(Key::Password), vault_);
     s.access = {config.readText(Key::Source), config.readText(Key::School),
-                config.readText(Key::User),   config.readText(Key::Password),
-                config.readText(Key::Class),  config.readText(Key::Server)};
+                config.readText(Key::User),   std::move(password.password),
+                config.readText(Key::Class),  config.readText(Key::Server),
+                std::move(password.problem)};
     s.refreshInterval = config.readInt(Key::RefreshInterval);
     s.theme = themeOfIndex(config.readInt(Key::Theme));
     if (s.theme == Theme::Custom)
@@ -86,7 +89,13 @@ void SettingsStore::write(const Settings& edited, const std::string& server) {
         kept = config.readText(key);
     };
     writeText(Key::User, s.access.user, edited.access.user);
-    writeText(Key::Password, s.access.password, edited.access.password);
+    // A password that cannot be read stays stored until one is typed; a
+    // sealed one moves to the keyring where one answers now.
+    if (!edited.access.password.empty() || s.access.passwordProblem.empty()) {
+        config.writeStored(Key::Password, storedValueOf(edited.access.password, vault_));
+        s.access.password = edited.access.password;
+        s.access.passwordProblem.clear();
+    }
     writeText(Key::Class, s.access.schoolClass, edited.access.schoolClass);
     // An older file without the keys keeps going without them.
     if (sourceKindOf(edited.access.source) != sourceKindOf(s.access.source))

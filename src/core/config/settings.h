@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/access.h"
+#include "config/password_vault.h"
 #include "notices/notice.h"
 #include "theme/style.h"
 
@@ -44,7 +45,8 @@ class SettingsStore {
 public:
     using Listener = std::function<void(SettingsGroup)>;
 
-    SettingsStore();
+    // The password is kept in the vault where one is given and answers.
+    explicit SettingsStore(PasswordVault* vault = nullptr);
 
     const Settings& settings() const { return settings_; }
     const std::filesystem::path& path() const { return path_; }
@@ -73,6 +75,7 @@ private:
     void tell(const Settings& before);
 
     std::filesystem::path path_;
+    PasswordVault* vault_;
     Settings settings_;
     // prefs/opens: the first start is over.
     bool opened_ = false;

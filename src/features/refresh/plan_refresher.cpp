@@ -121,7 +121,10 @@ void PlanRefresher::planFetched(SourceRefresh::Result result) {
     if (result.outcome.plan)
         showNewPlan(std::move(*result.outcome.plan), std::move(result.owner), result.changes);
     else
-        failRefresh(result.outcome.failure, result.outcome.serverFault);
+        failRefresh(result.outcome.failure,
+                    result.outcome.serverFault     ? std::optional(AccessField::Server)
+                    : result.outcome.passwordFault ? std::optional(AccessField::Password)
+                                                   : std::nullopt);
     refreshAgainIfAsked();
 }
 
@@ -153,7 +156,7 @@ void PlanRefresher::showNewPlan(Plan plan, std::string owner, const PlanChanges&
     emit refreshSucceeded();
 }
 
-void PlanRefresher::failRefresh(const std::string& reason, bool serverFault) {
+void PlanRefresher::failRefresh(const std::string& reason, std::optional<AccessField> faulty) {
     failing_ = true;
     // Nothing to keep yet: a page that says what failed, never the empty
     // plan, which would claim there is nothing on the plan.
@@ -167,8 +170,8 @@ void PlanRefresher::failRefresh(const std::string& reason, bool serverFault) {
     if (!plan_ && !keptPlanNote_.empty())
         line = keptPlanNote_ + " " + line;
     emit statusChanged(fromBytes(line), fromBytes(toolTip()));
-    if (serverFault)
-        emit serverFaulty();
+    if (faulty)
+        emit accessFaulty(*faulty);
     emit refreshFailed(fromBytes(reason));
 }
 

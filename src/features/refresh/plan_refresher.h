@@ -96,16 +96,17 @@ signals:
     void refreshSucceeded();
     // No plan came; the reason in words, without a full stop.
     void refreshFailed(const QString& reason);
-    // No plan came since the stored server is no address; the options mend
-    // it. Said after the status line and before refreshFailed.
-    void serverFaulty();
+    // No plan came since the stored server is no address or the stored
+    // password cannot be read; the options mend the field. Said after the
+    // status line and before refreshFailed.
+    void accessFaulty(AccessField field);
     // The plan is shown, but it could not be saved; the message says why.
     void autoSaveFailed(const QString& message);
 
 private:
     void planFetched(SourceRefresh::Result result);
     void showNewPlan(Plan plan, std::string owner, const PlanChanges& changes);
-    void failRefresh(const std::string& reason, bool serverFault = false);
+    void failRefresh(const std::string& reason, std::optional<AccessField> faulty = {});
     void refreshAgainIfAsked();
     // The plan as the window shows it, the rows at `marked` marked.
     std::string documentToShow(const Plan& plan, const std::vector<std::size_t>& marked) const;

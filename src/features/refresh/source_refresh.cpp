@@ -11,9 +11,11 @@ PlanSource& SourceRefresh::sourceFor(const AccessSettings& access) {
     // The kind of source changed with the settings; the one under way keeps
     // its source to its end.
     const std::optional<SourceKind> kind = sourceKindOf(access.source);
-    if (!source_ || (kind != kind_ && !work_.running())) {
+    const bool unreadable = !access.passwordProblem.empty();
+    if (!source_ || ((kind != kind_ || unreadable != passwordUnreadable_) && !work_.running())) {
         source_ = planSourceFor(access);
         kind_ = kind;
+        passwordUnreadable_ = unreadable;
     }
     return *source_;
 }

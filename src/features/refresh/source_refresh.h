@@ -47,6 +47,7 @@ private:
     FetchFunction fetch_;
     std::unique_ptr<PlanSource> source_;
     std::optional<SourceKind> kind_;
+    bool passwordUnreadable_ = false;
     // Gone first: the work uses the rest.
     BackgroundWork work_;
 };

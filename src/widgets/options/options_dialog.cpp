@@ -222,7 +222,12 @@ void OptionsDialog::showAccessFor(std::optional<SourceKind> kind) {
     };
     show(schoolEdit, service ? QString::number(school) : fromBytes(stored.school));
     show(userEdit, fromBytes(shown.user));
-    show(passwordEdit, fromBytes(shown.password));
+    // A stored password that cannot be read is asked for anew, never shown
+    // as the service's own in its place; it stays stored until one is typed.
+    const bool unreadable = !stored.passwordProblem.empty();
+    show(passwordEdit, unreadable ? QString() : fromBytes(shown.password));
+    passwordEdit->setPlaceholderText(unreadable ? QStringLiteral("bitte neu eingeben") : QString());
+    passwordEdit->setToolTip(unreadable ? fromBytes(stored.passwordProblem) : QString());
     show(classEdit, fromBytes(shown.schoolClass));
     // What the fields mean follows the source: the school is WebUntis'
     // name for it, Indiware's and the plan service's number; the pages know

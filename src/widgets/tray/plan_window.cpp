@@ -46,7 +46,7 @@ PlanWindow::PlanWindow(TrayIcon& trayIcon, WindowPlacement placement, QWidget* p
                                          Qt::LinksAccessibleByKeyboard);
     connect(statusLine_, &QLabel::linkActivated, this, [this] {
         makeRoomForDialog();
-        emit serverFixRequested();
+        emit accessFixRequested(faultyField_);
     });
     statusLine_->setWordWrap(true);
     statusLine_->setContentsMargins(6, 2, 6, 2);
@@ -108,7 +108,8 @@ void PlanWindow::setStatusLine(const QString& line) {
     placeView();
 }
 
-void PlanWindow::offerOptionsInStatusLine() {
+void PlanWindow::offerOptionsInStatusLine(AccessField field) {
+    faultyField_ = field;
     const QString line = statusLine_->text();
     statusLine_->setTextFormat(Qt::RichText);
     statusLine_->setText(line.toHtmlEscaped() +

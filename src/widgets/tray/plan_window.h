@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/access.h"
 #include "qt/file_dialog.h"
 #include "slide/slide.h"
 #include "theme/style.h"
@@ -68,9 +69,9 @@ public:
     bool showPlanDocument(const std::string& document);
     // The line above the plan that says how fresh it is; empty: none.
     void setStatusLine(const QString& line);
-    // The line offers to open the options where they mend what failed,
-    // until the next line.
-    void offerOptionsInStatusLine();
+    // The line offers to open the options at the field that mends what
+    // failed, until the next line.
+    void offerOptionsInStatusLine(AccessField field);
     // Marks the interval item at a position of kIntervals.
     void markInterval(std::size_t position);
     // The window's place at start: at the right edge of the screen.
@@ -93,8 +94,8 @@ signals:
     // The user chose a file to save the plan in.
     void saveAsChosen(const QString& path);
     void optionsRequested();
-    // The line's offer taken: the options, at the server's field.
-    void serverFixRequested();
+    // The line's offer taken: the options, at the field it named.
+    void accessFixRequested(AccessField field);
     // The autostart item's mark, already flipped.
     void autostartChosen(bool on);
     // The user ended the program (not the desktop session).
@@ -121,6 +122,8 @@ private:
     HeaderPanel* panel_;
     PlanView* planView_;
     QLabel* statusLine_;
+    // The field the line's offer opens the options at.
+    AccessField faultyField_ = AccessField::Server;
     QMenu* menu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     MenuItems items_{};
