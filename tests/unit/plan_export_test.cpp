@@ -137,6 +137,16 @@ TEST_F(PlanExport, IcsMakesNoEventOfADateCalendarsRejectAndNoControlCharacters) 
     EXPECT_EQ(ics.find_first_of(std::string("\x1b\x01\x7f", 3)), std::string::npos);
 }
 
+// A cell that really holds "~~" is text, never a mark of struck text.
+TEST_F(PlanExport, ACellHoldingTildesComesOutAsWritten) {
+    const PlanRows p = plan({{"Di, 15.12.", "2", "Formel a~~b~~c"}}, {"Datum", "Std.", "Text"});
+    for (const auto& [format, out] :
+         {std::pair{"text", planAsText(p, 0)}, std::pair{"json", planAsJson(p, kFetched)},
+          std::pair{"csv", planAsCsv(p)}, std::pair{"ics", planAsIcs(p, kFetched)}})
+        EXPECT_NE(out.find("Formel a~~b~~c"), std::string::npos) << format << ":\n" << out;
+    EXPECT_EQ(planAsJson(p, kFetched).find("\"struck\""), std::string::npos) << "nothing struck";
+}
+
 TEST_F(PlanExport, IcsHasAnAllDayEventPerDatedRow) {
     const PlanRows p = plan({{"Di, 15.12.", "3-4", "Physik"},
                              {"Mo, 4.1.", "1", "Deutsch"},
