@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -55,9 +56,31 @@ int main(int argc, char** argv) {
     std::printf(".fi\n.SH BESCHREIBUNG\n.nf\n");
     printLines(help.substr(help.find_first_not_of('\n')));
     std::printf(".fi\n");
+    std::printf(".SH UMGEBUNG\n");
+    const std::pair<const char*, const char*> variables[] = {
+        {"MIRVEL_PLAN_SERVICE", "der Planserver: Schema, Rechner, wahlweise Port"},
+        {"MIRVEL_LOOKUP_SITE", "der Rechner der Schulsuche (sonst der Planserver)"},
+        {"MIRVEL_VERSION_URL", "die Adresse der Versionsdatei"},
+        {"MIRVEL_DOWNLOAD_URL", "die Seite, die eine neuere Version anbietet"},
+        {"MIRVEL_DEFAULT_PASSWORD", "das Passwort, solange keines gespeichert ist"},
+        {"MIRVEL_AUTHOR, MIRVEL_AUTHOR_MAIL", "der in der Begrüßung genannte Autor"},
+        {"APPDATA", "der Ordner der Einstellungen, wenn gesetzt und nicht leer"},
+        {"XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME",
+         "die Ordner der Einstellungen, des Plans und des Schlüssels"},
+        {"COLUMNS", "die Breite der Tabelle von \\fB--print\\fR"},
+        {"DISPLAY, WAYLAND_DISPLAY", "der Bildschirm; ohne ihn startet nur \\fB--print\\fR"},
+        {"DBUS_SESSION_BUS_ADDRESS",
+         "der Sitzungsbus: Schlüsselbund, Benachrichtigungen, Infobereich"},
+    };
+    for (const auto& [name, meaning] : variables)
+        std::printf(".TP\n.B %s\n%s\n", name, meaning);
     std::printf(".SH DATEIEN\n.TP\n.I ~/.config/mirvel.ini\n"
                 "die Einstellungen (in \\fB$APPDATA\\fR, wenn gesetzt, sonst in "
-                "\\fB$XDG_CONFIG_HOME\\fR)\n"
+                "\\fB$XDG_CONFIG_HOME\\fR); das Passwort liegt im Schlüsselbund der "
+                "Sitzung, wo einer antwortet, sonst versiegelt in dieser Datei\n"
+                ".TP\n.I ~/.local/share/mirvel/password.key\n"
+                "der Schlüssel des versiegelten Passworts (in \\fB$XDG_DATA_HOME\\fR, wenn "
+                "gesetzt)\n"
                 ".TP\n.I ~/.cache/mirvel/plan.cache\n"
                 "der zuletzt abgerufene Plan (in \\fB$XDG_CACHE_HOME\\fR, wenn gesetzt)\n");
     return std::fclose(stdout) == 0 ? 0 : 1;

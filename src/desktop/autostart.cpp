@@ -4,6 +4,7 @@
 #include "files/file_bytes.h"
 #include "files/user_folders.h"
 
+#include <QStandardPaths>
 #include <stdexcept>
 
 namespace mirvel {
@@ -20,7 +21,12 @@ bool Autostart::exists() {
 void Autostart::write(const std::string& executable) {
     try {
         std::filesystem::create_directories(entryPath().parent_path());
-        writeFileBytes(entryPath(), autostartEntry(executable));
+        const QString command = QStandardPaths::findExecutable(QStringLiteral("mirvel"));
+        std::error_code ec;
+        const bool onPath = !command.isEmpty() &&
+                            std::filesystem::equivalent(command.toStdString(), executable, ec) &&
+                            !ec;
+        writeFileBytes(entryPath(), autostartEntry(executable, onPath));
     } catch (const std::exception&) {
         throw std::runtime_error("Fehler beim Setzen der Daten für 'Mirvel'");
     }

@@ -39,7 +39,7 @@ else
     view_packages=(liblitehtml0 libgumbo1 fonts-dejavu-core)
     [[ $depends != *webengine* ]] || fail "Depends names the browser engine: $depends"
 fi
-for needed in "${view_packages[@]}" libqt6svg6 libcurl4 libsodium23; do
+for needed in "${view_packages[@]}" libqt6svg6 libcurl4 libsodium23 libsecret-1-0; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
@@ -64,10 +64,22 @@ appstreamcli validate --no-net /usr/share/metainfo/org.mirvel.Mirvel.metainfo.xm
     fail "AppStream metadata: $(cat "$work/appstream.log")"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l /usr/share/man/man1/mirvel.1.gz 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "manual page: $man_warnings"
-LC_ALL=C.UTF-8 man -l /usr/share/man/man1/mirvel.1.gz 2>/dev/null | grep -q -- "--print" || fail "manual page lacks --print"
+manual=$(LC_ALL=C.UTF-8 man -l /usr/share/man/man1/mirvel.1.gz 2>/dev/null)
+for part in --print UMGEBUNG MIRVEL_PLAN_SERVICE DATEIEN password.key; do
+    grep -q -- "$part" <<<"$manual" || fail "manual page lacks $part"
+done
+# Software centres are sent to no machine of the build's own.
+! grep -qE '127\.0\.0\.1|localhost' /usr/share/metainfo/org.mirvel.Mirvel.metainfo.xml ||
+    fail "metainfo names a loopback address: $(grep -E '127|localhost' /usr/share/metainfo/org.mirvel.Mirvel.metainfo.xml)"
 echo "ok: installed $(basename "$deb")"
 
 /usr/bin/mirvel --version | grep -q "^Mirvel 8 (Planansicht: " || fail "--version: $(/usr/bin/mirvel --version)"
+[ "$(/usr/bin/mirvel -v)" = "$(/usr/bin/mirvel --version)" ] || fail "-v: $(/usr/bin/mirvel -v 2>&1)"
+# Without a display: a German message and exit 1, no abort.
+headless=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/mirvel 2>&1)
+headless_code=$?
+[ "$headless_code" = 1 ] && grep -q "Kein Bildschirm gefunden" <<<"$headless" ||
+    fail "without a display: exit $headless_code, $headless"
 
 # Set up as a user sets it up: the school's service typed into the options,
 # where the program's own is out of reach.

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -255,6 +256,57 @@ TEST_F(Menu, CloseButtonSlidesTheWindowOut) {
     EXPECT_EQ(panel->closeButtonRect().right(), window.width() - 5);
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->closeButtonRect().center());
     EXPECT_TRUE(test::sinksOutOfSight(window));
+}
+
+// Passing over the icon shows the plan without taking the keyboard from
+// what the user types in; a click on the icon or into the window gives it
+// the keyboard.
+TEST_F(Menu, PointingAtTheIconLeavesTheKeyboardWhereItIs) {
+    Program program(*Application::instance());
+    settle(program);
+    PlanWindow& window = program.planWindow();
+    QLineEdit typing;
+    const auto typingHasTheKeyboard = [&] {
+        typing.activateWindow();
+        return QTest::qWaitForWindowActive(&typing);
+    };
+    typing.show();
+    ASSERT_TRUE(typingHasTheKeyboard());
+    // The offscreen platform activates every window it shows; a desktop
+    // does not activate one shown without asking for the keyboard.
+    ASSERT_TRUE(test::riseFromTray(program));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+
+    ASSERT_TRUE(typingHasTheKeyboard());
+    emit program.trayIcon().clicked();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_FALSE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+
+    ASSERT_TRUE(typingHasTheKeyboard());
+    QWidget* inside = window.childAt(window.width() / 2, window.height() / 2);
+    ASSERT_NE(inside, nullptr);
+    QTest::mousePress(inside, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseRelease(inside, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+TEST_F(Menu, TheMenuKeyAndShiftF10OpenTheMenuAtTheCaption) {
+    Program program(*Application::instance());
+    settle(program);
+    PlanWindow& window = program.planWindow();
+    ASSERT_TRUE(test::riseFromTray(program));
+    window.activateWindow();
+    HeaderPanel* panel = &test::panelOf(window);
+    const QPoint below = panel->mapToGlobal(panel->captionButtonRect().bottomLeft() + QPoint(0, 1));
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
+        QTest::keyClick(focus, key, modifiers);
+        ASSERT_TRUE(test::menuOf(window).isVisible()) << key;
+        EXPECT_EQ(test::menuOf(window).pos(), below);
+        test::menuOf(window).close();
+    }
 }
 
 TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {

@@ -15,11 +15,14 @@ TEST(DesktopEntry, ExecQuotesThePathAndEscapesReservedCharacters) {
 }
 
 TEST(DesktopEntry, AutostartEntryStartsTheProgram) {
-    const std::string entry = autostartEntry("/opt/mirvel/mirvel");
+    const std::string entry = autostartEntry("/opt/mirvel/mirvel", false);
     EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n"));
     EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(entry.find("\nName=Mirvel\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=mirvel\n"), std::string::npos);
     EXPECT_NE(entry.find("\nExec=\"/opt/mirvel/mirvel\"\n"), std::string::npos);
+    // Installed: the command, which survives an update or a move.
+    EXPECT_NE(autostartEntry("/usr/bin/mirvel", true).find("\nExec=mirvel\n"), std::string::npos);
 }
 
 TEST(DefaultSuffix, IsAddedOnlyToANameWithoutOne) {

@@ -70,6 +70,7 @@ const ArgumentsCase kArgumentsCases[] = {
     {"help_short", {"-h"}, Action::Help},
     {"help_after_print", {"--print", "--help"}, Action::Help},
     {"version", {"--version"}, Action::Version},
+    {"version_short", {"-v"}, Action::Version},
     {"unknown_format", {"--print", "--format", "xml"}, Action::UsageError},
     {"format_without_name", {"--print", "--format"}, Action::UsageError},
     {"unknown_print_option", {"--print", "--verbose"}, Action::UsageError},

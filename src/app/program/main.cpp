@@ -1,5 +1,7 @@
 #include "config/command_line.h"
 #include "config/config_file.h"
+#include "config/display_check.h"
+#include "files/user_folders.h"
 #include "plan_view.h"
 #include "print/print_command.h"
 #include "program/program.h"
@@ -14,9 +16,13 @@ int main(int argc, char** argv) {
     // The plan for scripts, the help and the version need no display.
     if (const std::optional<int> code = mirvel::runCommandLine(argc, argv))
         return *code;
-    const bool showWanted =
-        mirvel::parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc))
-            .show;
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const bool showWanted = mirvel::parseCommandLine(arguments).show;
+    if (const std::string missing = mirvel::missingDisplay(arguments, mirvel::environment);
+        !missing.empty()) {
+        std::fprintf(stderr, "mirvel: %s.\n", missing.c_str());
+        return 1;
+    }
     mirvel::PlanView::prepare();
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");

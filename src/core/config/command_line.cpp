@@ -56,7 +56,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         line.action = CommandLine::Action::Help;
         return line;
     }
-    if (first == "--version") {
+    if (first == "--version" || first == "-v") {
         line.action = CommandLine::Action::Version;
         return line;
     }
@@ -142,7 +142,7 @@ std::string commandLineHelp(const std::string& programName) {
            "  --changes       gibt nur aus, was sich gegenüber dem zuletzt abgerufenen\n"
            "                  Plan geändert hat (Spalte \"Änderung\")\n"
            "  --help          zeigt diese Hilfe\n"
-           "  --version       zeigt die Version\n"
+           "  -v, --version   zeigt die Version\n"
            "\n"
            "Rückgabewert: 0 Plan ausgegeben, 1 Abruf fehlgeschlagen oder kein\n"
            "gespeicherter Plan, 2 falscher Aufruf.\n";

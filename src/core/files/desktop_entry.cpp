@@ -19,14 +19,15 @@ std::string desktopExecValue(std::string_view path) {
     return quoted;
 }
 
-std::string autostartEntry(std::string_view path) {
+std::string autostartEntry(std::string_view path, bool foundOnPath) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Mirvel\n"
            "Comment=Vertretungsplan im Infobereich\n"
            "Exec=" +
-           desktopExecValue(path) +
+           (foundOnPath ? std::string("mirvel") : desktopExecValue(path)) +
            "\n"
+           "Icon=mirvel\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

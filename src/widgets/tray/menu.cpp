@@ -5,12 +5,20 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QShortcut>
 
 namespace mirvel {
 
 void PlanWindow::createMenu() {
     menu_ = new QMenu(this);
     menu_->setObjectName("planMenu");
+    // The keyboard's ways to a window's menu open it at the caption, where
+    // a click opens it, wherever the focus is in the window.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, panel_, &HeaderPanel::openMenu);
+    }
     MenuItems& m = items_;
 
     // Each item has a letter to choose it by (the texts stay as they are).

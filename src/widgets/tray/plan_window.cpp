@@ -87,6 +87,11 @@ void PlanWindow::createPlacer() {
     move(484, 155);
     auto* slide = new WindowSlide(*this, trayIcon_);
     connect(&trayIcon_, &TrayIcon::pointerMoved, slide, &WindowSlide::pointerAtTray);
+    connect(&trayIcon_, &TrayIcon::clicked, slide, &WindowSlide::clickedAtTray);
+    // A window risen by the pointer has not the keyboard, and the window
+    // manager does not hand it to a window that it does not manage: a click
+    // into it does.
+    qApp->installEventFilter(this);
     placer_ = slide;
 }
 
@@ -130,6 +135,13 @@ void PlanWindow::chooseSaveFile() {
     makeRoomForDialog();
     if (const auto chosen = saveDialog_.choose(this))
         emit saveAsChosen(*chosen);
+}
+
+bool PlanWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this && !isActiveWindow())
+        activateWindow();
+    return false;
 }
 
 void PlanWindow::keyPressEvent(QKeyEvent* event) {

@@ -31,18 +31,29 @@ bool WindowSlide::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowSlide::pointerAtTray() {
-    riseFrom(QCursor::pos());
+    // Passing over the icon must not take the keyboard from what the user
+    // is typing in, nor from a dialog of the program's own.
+    riseFrom(QCursor::pos(), false);
 }
 
-void WindowSlide::bringUp() {
+void WindowSlide::clickedAtTray() {
+    if (shown_ > 0)
+        bringUp(true);
+    else
+        riseFrom(QCursor::pos(), true);
+}
+
+void WindowSlide::bringUp(bool takeKeyboard) {
+    window_.setAttribute(Qt::WA_ShowWithoutActivating, !takeKeyboard);
     window_.show();
     window_.raise();
-    window_.activateWindow();
+    if (takeKeyboard)
+        window_.activateWindow();
 }
 
 void WindowSlide::showOnRequest() {
     if (withoutTray_) {
-        bringUp();
+        bringUp(true);
         return;
     }
     // Asked for from elsewhere (a second start, a keyboard shortcut): the
@@ -56,12 +67,12 @@ void WindowSlide::showOnRequest() {
             pointerWatch_->setEnabled(false);
             slideIn_->setEnabled(true);
         }
-        bringUp();
+        bringUp(true);
         return;
     }
     const QRect icon = icon_.geometry();
     if (!icon.isEmpty()) {
-        riseFrom(icon.center());
+        riseFrom(icon.center(), true);
         return;
     }
     // A host that tells nothing of the icon's place: from the bottom right
@@ -70,10 +81,10 @@ void WindowSlide::showOnRequest() {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        riseFrom(screen->geometry().bottomRight());
+        riseFrom(screen->geometry().bottomRight(), true);
 }
 
-void WindowSlide::riseFrom(QPoint at) {
+void WindowSlide::riseFrom(QPoint at, bool takeKeyboard) {
     icon_.removeBalloon();
     if (slideIn_->isEnabled())
         return;
@@ -102,7 +113,7 @@ void WindowSlide::riseFrom(QPoint at) {
         }
     }
     window_.move(left, windowTopFor(edge_, anchorY_, 0, window_.height()));
-    bringUp();
+    bringUp(takeKeyboard);
     slideOut_->setEnabled(false);
     pointerWatch_->setEnabled(false);
     slideIn_->setEnabled(true);

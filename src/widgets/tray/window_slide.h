@@ -30,6 +30,8 @@ public:
 
     // The pointer reached the tray icon.
     void pointerAtTray();
+    // A click on the icon: the window rises, or stays up, with the keyboard.
+    void clickedAtTray();
     void showOnRequest() override;
     // Shows the window in the risen state where there is no tray to point at.
     void showRisen() override;
@@ -59,8 +61,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void riseFrom(QPoint at);
-    void bringUp();
+    // Only a window the user asked for (a click, --show) takes the
+    // keyboard.
+    void riseFrom(QPoint at, bool takeKeyboard);
+    void bringUp(bool takeKeyboard);
 
     QWidget& window_;
     TrayIcon& icon_;
