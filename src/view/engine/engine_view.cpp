@@ -17,6 +17,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -201,7 +202,10 @@ bool EngineView::showBlank(int waitMs) {
     makePage();
     delete old;
     navigate(QUrl("about:blank"));
-    return waitUntilReady(waitMs);
+    // A fresh renderer runs no script of the page; how long it takes to
+    // start is the machine's load, not a sign of a hang, so it gets time.
+    constexpr int kFreshRendererWaitMs = 60000;
+    return waitUntilReady(std::max(waitMs, kFreshRendererWaitMs));
 }
 
 void EngineView::onRendererGone(int status) {
