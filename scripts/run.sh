@@ -23,8 +23,6 @@ if [ -z "${MIRVEL_PLAN_SERVICE:-}" ]; then
     echo "sample plan service at $MIRVEL_PLAN_SERVICE"
 fi
 
-# On Wayland a program cannot place its own windows.
-if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    export QT_QPA_PLATFORM=xcb
-fi
+# The platform is the program's own choice: on a Wayland desktop it runs on
+# Wayland itself (under XWayland its window would land off the screen).
 build/mirvel "$@"

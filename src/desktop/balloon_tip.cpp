@@ -1,5 +1,7 @@
 #include "balloon_tip.h"
 
+#include "accessible_alert.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -37,6 +39,7 @@ BalloonTip::BalloonTip()
                            Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
+    makeAccessibleAlert(this);
 }
 
 void BalloonTip::showAt(const QRect& icon, const QString& title, const QString& text,
@@ -71,9 +74,12 @@ void BalloonTip::showAt(const QRect& icon, const QString& title, const QString& 
         at.setY(icon.bottom() + 4);
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
     move(at);
+    setAccessibleName(title);
+    setAccessibleDescription(text);
     update();
     show();
     raise();
+    announceAlert(this);
 }
 
 void BalloonTip::paintEvent(QPaintEvent*) {

@@ -149,6 +149,7 @@ TEST_F(Menu, EscLetsTheWindowSinkAndTheAlertIsReadable) {
     program.alert().setHeaderText("Plan geändert");
     program.alert().setMessageText("Neu: 7b, 1, Chemie");
     QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&program.alert());
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
     EXPECT_EQ(alert->text(QAccessible::Name), "Plan geändert");
     EXPECT_EQ(alert->text(QAccessible::Description), "Neu: 7b, 1, Chemie");
 }

@@ -3,6 +3,7 @@
 #include "program/program.h"
 #include "tray_icon.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -45,6 +46,13 @@ TEST_F(Notices, ModeOneShowsAnInformationBalloonAfterEachRefresh) {
     EXPECT_EQ(balloon.title(), "Aktualisieren erfolgreich");
     EXPECT_EQ(balloon.text(), "Der Mirvel wurde soeben erfolgreich aktualisiert.");
     EXPECT_EQ(balloon.kind(), BalloonKind::Information);
+    // A screen reader finds it as an alert with what it says.
+    QAccessibleInterface* read =
+        QAccessible::queryAccessibleInterface(const_cast<BalloonTip*>(&balloon));
+    EXPECT_EQ(read->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(read->text(QAccessible::Name), "Aktualisieren erfolgreich");
+    EXPECT_EQ(read->text(QAccessible::Description),
+              "Der Mirvel wurde soeben erfolgreich aktualisiert.");
     EXPECT_FALSE(program->alert().isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !balloon.isVisible(); }, 60000)) << "gone after 5 s";
 }

@@ -26,9 +26,10 @@ TEST_F(Update, OneNoticeLeftAsItIsAndBackAfterClosing) {
     UpdateNotice* first = program.updateNotice();
     EXPECT_EQ(first->windowTitle(), "Mirvel");
     EXPECT_EQ(first->size(), QSize(222, 128));
-    EXPECT_EQ(first->lines[0]->text() + " " + first->lines[1]->text() + " " +
-                  first->lines[2]->text(),
-              "Es gibt eine neuere Version von diesem Programm.");
+    EXPECT_EQ(first->message->text(), "Es gibt eine neuere Version von diesem Programm.");
+    // Whole, whatever font the desktop puts in place of the designed one.
+    EXPECT_LE(first->message->heightForWidth(first->message->width()), first->message->height());
+    EXPECT_LE(first->message->geometry().right(), first->rect().right());
 
     program.planWindow().items().refresh->trigger();
     settle(program);

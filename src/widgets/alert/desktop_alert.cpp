@@ -1,5 +1,6 @@
 #include "alert/desktop_alert.h"
 
+#include "accessible_alert.h"
 #include "qt/colors.h"
 
 #include <QCursor>
@@ -33,6 +34,7 @@ DesktopAlert::DesktopAlert(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                          Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    makeAccessibleAlert(this);
     setWindowTitle("Mirvel-Hinweis");
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -96,6 +98,7 @@ void DesktopAlert::showAlert() {
     show();
     raise();
     apply();
+    announceAlert(this);
 }
 
 void DesktopAlert::fadeOut() {

@@ -13,6 +13,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // Closing a dialog must not end a tray program; the main window's close
     // handler ends it.
     setQuitOnLastWindowClosed(false);
+    // A Wayland compositor that lists the window anyway shows it under the
+    // installed desktop entry's name and icon, not as an unknown program.
+    setDesktopFileName(QStringLiteral("mirvel"));
     commandLine = arguments().mid(1);
     // The program speaks German; Qt's own dialogs and their messages too.
     auto* german = new QTranslator(this);

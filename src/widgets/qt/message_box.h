@@ -13,7 +13,7 @@ using MessageBoxHook = std::function<void(BoxKind kind, const QString& title, co
 void setMessageBoxHook(MessageBoxHook hook);
 
 // Modal, centred, one OK button; window messages go on being served while it
-// is open.
+// is open. Shown over the dialog that has the keyboard, as its own.
 void showMessageBox(BoxKind kind, const QString& title, const QString& text);
 
 } // namespace mirvel

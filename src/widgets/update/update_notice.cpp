@@ -28,8 +28,7 @@ void openDownloadPage() {
 UpdateNotice::UpdateNotice(WindowPlacement placement, QWidget* owner)
     : QWidget(owner, (placement == WindowPlacement::Slide ? Qt::Tool : Qt::Window) |
                          Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      lines{new QLabel("Es gibt eine neuere", this), new QLabel("Version von diesem", this),
-            new QLabel("Programm.", this)},
+      message(new QLabel("Es gibt eine neuere Version von diesem Programm.", this)),
       icon(new QLabel(this)), downloadButton(new QPushButton("Downloaden", this)),
       dismissButton(new QPushButton("kein Bedarf", this)) {
     setWindowTitle("Mirvel");
@@ -41,10 +40,17 @@ UpdateNotice::UpdateNotice(WindowPlacement placement, QWidget* owner)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    // The lines reach to the right edge: the substitute fonts of other
-    // desktops run a few pixels wider than the designed ones.
-    for (int i = 0; i < 3; ++i)
-        lines[i]->setGeometry(48, 16 + 24 * i, 174, 23);
+    // The text reaches to the right edge and wraps where the words end; the
+    // substitute fonts of other desktops run wider than the designed one,
+    // so where it would not fit above the buttons the font gets smaller
+    // rather than the text cut.
+    const QRect text(48, 16, 170, 72);
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    message->setGeometry(text);
+    for (int pixels = 20; pixels > 9 && message->heightForWidth(text.width()) > text.height();
+         --pixels)
+        message->setFont(arial(pixels - 1));
     icon->setGeometry(8, 16, 32, 32);
     icon->setPixmap(programIcon().pixmap(32, 32));
     downloadButton->setGeometry(20, 96, 86, 25);

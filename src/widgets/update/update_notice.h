@@ -21,8 +21,9 @@ public:
     explicit UpdateNotice(WindowPlacement placement = WindowPlacement::Slide,
                           QWidget* owner = nullptr);
 
-    // The message, one line each.
-    QLabel* lines[3];
+    // The message as one text, so that a screen reader reads it whole;
+    // wrapped into its three lines where the font allows.
+    QLabel* message;
     QLabel* icon;
     QPushButton* downloadButton;
     QPushButton* dismissButton;
