@@ -15,9 +15,13 @@
 #include <QClipboard>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace mirvel {
@@ -65,6 +69,34 @@ TEST(LightView, SelectAllCopiesThePlanRowByRow) {
     const QStringList lines = QApplication::clipboard()->text().split('\n');
     EXPECT_EQ(lines, (QStringList{"Datum\tStd.\tFach", "Mo, 14.12.\t2\tMathematik",
                                   "Di, 15.12.\t5\tEnglisch", "Hilfe Stand"}));
+}
+
+TEST(LightView, TheKeysScrollThePlanThatTabReaches) {
+    QWidget window;
+    auto* before = new QPushButton("Schließen", &window);
+    auto* view = new LightView(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(view);
+    window.resize(434, 300);
+    window.show();
+    std::string rows;
+    for (int i = 0; i < 200; ++i)
+        rows += "<tr><td>Mo</td><td>" + std::to_string(i) + "</td><td>Mathematik</td></tr>";
+    ASSERT_TRUE(load(*view, "<table>" + rows + "</table>"));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && view->isAncestorOf(focus)) << "Tab reaches the plan";
+    QScrollBar* bar = view->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QTest::keyClick(focus, Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
+    const int paged = bar->value();
+    QTest::keyClick(focus, Qt::Key_Down);
+    EXPECT_GT(bar->value(), paged);
+    QTest::keyClick(focus, Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), paged);
 }
 
 TEST(LightView, ADragSelectsFromWhereItStartsToWhereItEnds) {

@@ -46,7 +46,8 @@ PageCanvas::PageCanvas() {
     }();
     (void)factoryInstalled;
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the plan, and the keys scroll it.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
