@@ -108,6 +108,35 @@ const WatchCase kWatchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Watch, testing::ValuesIn(kWatchCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A 610-row window on a screen of rows 0 to 1079.
+TEST(SlideEdge, TheWindowLiesOnTheScreenWhereverTheIconSits) {
+    struct Case {
+        SlideEdge edge;
+        std::int32_t anchor;
+        std::int32_t expected;
+    };
+    for (const Case& c : {
+             Case{SlideEdge::Bottom, 1068, 1068}, // a bottom panel: the pointer's row
+             Case{SlideEdge::Bottom, 600, 610},   // a side panel, icon in the middle
+             Case{SlideEdge::Bottom, 1200, 1080}, // past the screen's bottom
+             Case{SlideEdge::Top, 12, 12},        // a top panel: the pointer's row
+             Case{SlideEdge::Top, 500, 469},      // a side panel, icon in the middle
+             Case{SlideEdge::Top, -40, -1},       // above the screen
+         }) {
+        const std::int32_t anchor = anchorOnScreen(c.edge, c.anchor, 610, 0, 1079);
+        EXPECT_EQ(anchor, c.expected) << c.anchor;
+        const std::int32_t top = windowTopFor(c.edge, anchor, 610, 610);
+        EXPECT_GE(top, 0) << c.anchor;
+        EXPECT_LE(top + 610 - 1, 1079) << c.anchor;
+    }
+    // Taller than the screen: the caption stays on it.
+    EXPECT_EQ(windowTopFor(SlideEdge::Bottom, anchorOnScreen(SlideEdge::Bottom, 500, 610, 0, 599),
+                           610, 610),
+              0);
+    EXPECT_EQ(
+        windowTopFor(SlideEdge::Top, anchorOnScreen(SlideEdge::Top, 10, 610, 0, 599), 610, 610), 0);
+}
+
 TEST(SlideEdge, ATrayInTheUpperHalfIsATopTray) {
     EXPECT_EQ(slideEdgeFor(788, 0, 800), SlideEdge::Bottom);
     EXPECT_EQ(slideEdgeFor(12, 0, 800), SlideEdge::Top);

@@ -67,6 +67,23 @@ constexpr std::int32_t windowTopFor(SlideEdge edge, std::int32_t anchorY, std::i
     return edge == SlideEdge::Bottom ? anchorY - shown : anchorY + 1 + shown - height;
 }
 
+// The anchor line where the whole window, risen or dropped, lies on the
+// screen (`screenTop` to `screenBottom`, both rows of it): the pointer's row
+// wherever the window fits between it and the screen's edge, else moved in
+// (an icon in the middle of a vertical panel). A window taller than the
+// screen keeps its caption on it.
+constexpr std::int32_t anchorOnScreen(SlideEdge edge, std::int32_t anchorY, std::int32_t height,
+                                      std::int32_t screenTop, std::int32_t screenBottom) {
+    // Risen, the window's rows run from anchorY - height to anchorY - 1;
+    // dropped, from anchorY + 1 to anchorY + height.
+    const bool risen = edge == SlideEdge::Bottom;
+    const std::int32_t lowest = risen ? screenTop + height : screenTop - 1;
+    const std::int32_t highest = risen ? screenBottom + 1 : screenBottom - height;
+    if (highest < lowest)
+        return lowest;
+    return anchorY < lowest ? lowest : anchorY > highest ? highest : anchorY;
+}
+
 constexpr bool pointerLeft(SlideEdge edge, std::int32_t px, std::int32_t py, std::int32_t left,
                            std::int32_t top, std::int32_t height, std::int32_t anchorY) {
     return edge == SlideEdge::Bottom ? pointerLeft(px, py, left, top, anchorY)

@@ -100,6 +100,7 @@ void WindowSlide::riseFrom(QPoint at, bool takeKeyboard) {
         const QRect area = screen->geometry();
         edge_ = slideEdgeFor(anchorY_, area.top(), area.height());
         side_ = slideSideFor(at.x(), area.left(), area.width());
+        anchorY_ = anchorOnScreen(edge_, anchorY_, window_.height(), area.top(), area.bottom());
         // On the screen that holds the tray, which need not be the primary
         // one: at its right edge, or beside a tray at the left, clear of
         // the icon and of the panel's strut where the desktop tells it.
