@@ -2,8 +2,6 @@
 
 #include "config/password.h"
 
-#include <stdexcept>
-
 namespace mirvel {
 
 namespace {
