@@ -59,7 +59,7 @@ open_tray_menu() {
 }
 # The tray menu's items by the letters the menu gives them to choose them by.
 declare -A tray_menu_letter=(
-    [Ausblenden]=a [Aktualisieren]=k ["Automatisch aktualisieren"]=t
+    [Anzeigen]=a [Ausblenden]=a [Aktualisieren]=k ["Automatisch aktualisieren"]=t
     ["Mirvel speichern unter..."]=s ["Optionen..."]=o ["Mit der Anmeldung starten"]=m
     ["Programm beenden"]=b
 )

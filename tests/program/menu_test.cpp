@@ -60,7 +60,7 @@ TEST_F(Menu, HoldsTheCommandsInOrder) {
     settle(program);
     PlanWindow& window = program.planWindow();
     EXPECT_EQ(captions(&test::menuOf(window)),
-              QStringList({"Ausblenden", "-", "Aktualisieren", "Automatisch aktualisieren", "-",
+              QStringList({"Anzeigen", "-", "Aktualisieren", "Automatisch aktualisieren", "-",
                            "Mirvel speichern unter...", "-", "Optionen...",
                            "Mit der Anmeldung starten", "-", "Programm beenden"}));
     EXPECT_EQ(captions(window.items().intervals),
@@ -69,6 +69,23 @@ TEST_F(Menu, HoldsTheCommandsInOrder) {
     EXPECT_FALSE(window.items().autostart->isChecked());
     EXPECT_TRUE(ownLetters(&test::menuOf(window)));
     EXPECT_TRUE(ownLetters(&test::viewMenuOf(window)));
+}
+
+// Where a host opens the menu on a click, its first item is the way to the
+// plan: "Anzeigen" while the window is down, "Ausblenden" while it is up.
+TEST_F(Menu, TheFirstItemShowsTheWindowWhileItIsDownAndPutsItAwayWhileUp) {
+    Program program(*Application::instance());
+    settle(program);
+    PlanWindow& window = program.planWindow();
+    QAction* first = window.items().hide;
+    ASSERT_FALSE(window.isVisible());
+    EXPECT_EQ(first->text(), "&Anzeigen");
+    first->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 60000));
+    EXPECT_EQ(first->text(), "&Ausblenden");
+    first->trigger();
+    ASSERT_TRUE(test::sinksOutOfSight(window));
+    EXPECT_EQ(first->text(), "&Anzeigen");
 }
 
 TEST_F(Menu, IntervalCommandMovesTheMarkSetsTheTimerAndStoresIt) {

@@ -22,8 +22,15 @@ void PlanWindow::createMenu() {
     MenuItems& m = items_;
 
     // Each item has a letter to choose it by (the texts stay as they are).
-    m.hide = menu_->addAction("&Ausblenden");
-    connect(m.hide, &QAction::triggered, this, &PlanWindow::putAway);
+    // Where a host opens the menu on a click (and the window does not rise
+    // by itself), its first item is the way to the plan.
+    m.hide = menu_->addAction("&Anzeigen");
+    connect(m.hide, &QAction::triggered, this, [this] {
+        if (isVisible())
+            putAway();
+        else
+            showOnRequest();
+    });
     menu_->addSeparator();
     m.refresh = menu_->addAction("A&ktualisieren");
     connect(m.refresh, &QAction::triggered, this, &PlanWindow::refreshRequested);

@@ -144,6 +144,16 @@ bool PlanWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void PlanWindow::showEvent(QShowEvent* event) {
+    items_.hide->setText(QStringLiteral("&Ausblenden"));
+    QWidget::showEvent(event);
+}
+
+void PlanWindow::hideEvent(QHideEvent* event) {
+    items_.hide->setText(QStringLiteral("&Anzeigen"));
+    QWidget::hideEvent(event);
+}
+
 void PlanWindow::keyPressEvent(QKeyEvent* event) {
     // Esc puts the plan away as "Ausblenden" does.
     if (event->key() == Qt::Key_Escape) {

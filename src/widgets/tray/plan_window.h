@@ -36,6 +36,7 @@ class PlanWindow : public QWidget {
 public:
     // The popup menu's items, in menu order.
     struct MenuItems {
+        // "Anzeigen" while the window is down, "Ausblenden" while it is up.
         QAction* hide;
         QAction* refresh;
         QMenu* intervals;
@@ -105,6 +106,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
