@@ -251,6 +251,32 @@ TEST_F(Options, EachFieldIsNamedByItsLabel) {
     }
 }
 
+// Each field is reached by its label's letter with Alt, from wherever the
+// keyboard is, and Alt+S saves.
+TEST_F(Options, AltAndALabelsLetterReachesItsField) {
+    OptionsDialog& dialog = open("[access]\nclass=5a\n[prefs]\nopens=0\n");
+    // The dialog asks for the keyboard when it opens; letters reach it then.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const std::pair<Qt::Key, QWidget*> fields[] = {
+        {Qt::Key_H, dialog.schoolEdit},   {Qt::Key_U, dialog.userEdit},
+        {Qt::Key_P, dialog.passwordEdit}, {Qt::Key_K, dialog.classEdit},
+        {Qt::Key_T, dialog.themeList},    {Qt::Key_B, dialog.notificationList},
+        {Qt::Key_A, dialog.autoSaveEdit}, {Qt::Key_Q, dialog.sourceList},
+        {Qt::Key_R, dialog.serverEdit}};
+    for (const auto& [key, field] : fields) {
+        QTest::keyClick(dialog.focusWidget(), key, Qt::AltModifier);
+        EXPECT_EQ(dialog.focusWidget(), field) << field->accessibleName().toStdString();
+    }
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_K, Qt::AltModifier);
+    QTest::keyClicks(dialog.focusWidget(), "7b");
+    // A button's letter presses it as a click would, a moment later.
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 60000));
+    settle(*program);
+    // The letter took the field with its text selected.
+    EXPECT_EQ(stored("access", "class"), "7b");
+}
+
 // An address that is none is told, nothing is stored, and the dialog stays
 // with what was typed.
 TEST_F(Options, AServerThatIsNoAddressIsToldAndNothingIsStored) {

@@ -48,11 +48,12 @@ int fieldWidthFor(const QFont& font) {
 }
 
 // A field under its label; the label names the field for a screen reader
-// too (a list would otherwise be named by the entry it shows).
+// too (a list would otherwise be named by the entry it shows), and its
+// underlined letter with Alt reaches the field.
 QVBoxLayout* labelled(QWidget* field, const char* text) {
     auto* label = new QLabel(text);
     label->setBuddy(field);
-    field->setAccessibleName(QString(text).chopped(1));
+    field->setAccessibleName(QString(text).remove('&').chopped(1));
     auto* pair = new QVBoxLayout;
     pair->setSpacing(2);
     pair->addWidget(label);
@@ -93,7 +94,7 @@ OptionsDialog::OptionsDialog(const SettingsStore& settings, QWidget* parent)
     passwordEdit = new QLineEdit;
     passwordEdit->setEchoMode(QLineEdit::Password);
     classEdit = new QLineEdit;
-    saveButton = new QPushButton("Speichern");
+    saveButton = new QPushButton("&Speichern");
     saveButton->setAutoDefault(false);
     saveButton->setDefault(false);
     themeList = new QComboBox;
@@ -125,15 +126,15 @@ OptionsDialog::OptionsDialog(const SettingsStore& settings, QWidget* parent)
     grid->setHorizontalSpacing(7);
     grid->setVerticalSpacing(11);
     const int fieldWidth = fieldWidthFor(font());
-    const std::pair<QWidget*, const char*> left[] = {{schoolEdit, "Schulnummer:"},
-                                                     {userEdit, "Username:"},
-                                                     {passwordEdit, "Passwort:"},
-                                                     {classEdit, "Klasse:"}};
-    const std::pair<QWidget*, const char*> right[] = {{themeList, "Theme:"},
-                                                      {notificationList, "Benachrichtigung:"},
-                                                      {autoSaveEdit, "Autospeichern:"},
-                                                      {sourceList, "Quelle:"},
-                                                      {serverEdit, "Server:"}};
+    const std::pair<QWidget*, const char*> left[] = {{schoolEdit, "Sc&hulnummer:"},
+                                                     {userEdit, "&Username:"},
+                                                     {passwordEdit, "&Passwort:"},
+                                                     {classEdit, "&Klasse:"}};
+    const std::pair<QWidget*, const char*> right[] = {{themeList, "&Theme:"},
+                                                      {notificationList, "&Benachrichtigung:"},
+                                                      {autoSaveEdit, "&Autospeichern:"},
+                                                      {sourceList, "&Quelle:"},
+                                                      {serverEdit, "Se&rver:"}};
     for (int column = 0; column < 2; ++column)
         for (int row = 0; row < (column ? 5 : 4); ++row) {
             const auto& [field, text] = column ? right[row] : left[row];
@@ -233,7 +234,7 @@ void OptionsDialog::showAccessFor(std::optional<SourceKind> kind) {
     // name for it, Indiware's and the plan service's number; the pages know
     // none.
     const bool webUntis = kind == SourceKind::WebUntis;
-    schoolLabel_->setText(webUntis ? QStringLiteral("Schule:") : QStringLiteral("Schulnummer:"));
+    schoolLabel_->setText(webUntis ? QStringLiteral("Sc&hule:") : QStringLiteral("Sc&hulnummer:"));
     schoolEdit->setAccessibleName(webUntis ? QStringLiteral("Schule")
                                            : QStringLiteral("Schulnummer"));
     schoolEdit->setEnabled(kind != SourceKind::Page);
