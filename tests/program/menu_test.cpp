@@ -327,6 +327,45 @@ TEST_F(Menu, TheMenuKeyAndShiftF10OpenTheMenuAtTheCaption) {
     }
 }
 
+// Tab goes round the caption button, the close button and the plan; the
+// buttons are pressed with the keys a button takes, and a screen reader is
+// told which has the keyboard.
+TEST_F(Menu, TabReachesTheCaptionsButtonsAndTheirKeysPressThem) {
+    Program program(*Application::instance());
+    settle(program);
+    PlanWindow& window = program.planWindow();
+    ASSERT_TRUE(test::riseFromTray(program));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    HeaderPanel* panel = &test::panelOf(window);
+    QWidget* plan = QApplication::focusWidget();
+    ASSERT_TRUE(plan && plan != panel) << "the plan has the keyboard first";
+    QAccessibleInterface* buttons = QAccessible::queryAccessibleInterface(panel);
+    auto focused = [&](int button) { return buttons->child(button)->state().focused; };
+
+    QTest::keyClick(plan, Qt::Key_Tab);
+    EXPECT_TRUE(panel->captionHasFocus());
+    EXPECT_TRUE(focused(0) && !focused(1));
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_TRUE(panel->closeHasFocus());
+    EXPECT_TRUE(focused(1) && !focused(0));
+    EXPECT_EQ(buttons->focusChild(), buttons->child(1));
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), plan);
+    QTest::keyClick(plan, Qt::Key_Backtab);
+    EXPECT_TRUE(panel->closeHasFocus());
+    QTest::keyClick(panel, Qt::Key_Backtab);
+    EXPECT_TRUE(panel->captionHasFocus());
+
+    QTest::keyClick(panel, Qt::Key_Space);
+    ASSERT_TRUE(test::menuOf(window).isVisible());
+    test::menuOf(window).close();
+    QTest::keyClick(panel, Qt::Key_Right);
+    ASSERT_TRUE(panel->closeHasFocus());
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_TRUE(test::sinksOutOfSight(window));
+}
+
 TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {
     Program program(*Application::instance());
     settle(program);

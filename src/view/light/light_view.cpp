@@ -58,6 +58,9 @@ LightView::LightView(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     scroll_->viewport()->setPalette(white);
     scroll_->viewport()->setAutoFillBackground(true);
+    // The canvas is the plan's one stop in the tab chain, either way round;
+    // the keys it leaves scroll the area.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(canvas_);
     connect(canvas_, &PageCanvas::contextMenuWanted, this, &PlanView::contextMenuWanted);
     connect(canvas_, &PageCanvas::copyAsked, this, &LightView::copySelection);

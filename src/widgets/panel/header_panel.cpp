@@ -4,6 +4,8 @@
 #include "qt/colors.h"
 
 #include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,6 +36,9 @@ HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent), colors_(builtInColo
     f.setPixelSize(9);
     setFont(f);
     setMouseTracking(true);
+    // Tab only: a click on a button presses it and leaves the keyboard where
+    // it was.
+    setFocusPolicy(Qt::TabFocus);
     static const bool accessible =
         (QAccessible::installFactory(&HeaderPanelAccessible::create), true);
     (void)accessible;
@@ -97,6 +102,14 @@ void HeaderPanel::paintEvent(QPaintEvent*) {
     const QRect close = closeButtonRect();
     highlight(Part::Caption, caption);
     highlight(Part::Close, close);
+    if (hasFocus()) {
+        QColor ring = ink;
+        ring.setAlpha(160);
+        p.setPen(QPen(ring, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        const QRect r = focused_ == Part::Close ? close : caption;
+        p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
 
     p.setPen(ink);
     p.setFont(font());
@@ -158,6 +171,68 @@ void HeaderPanel::mouseMoveEvent(QMouseEvent* event) {
 
 void HeaderPanel::leaveEvent(QEvent*) {
     setHot(Part::None);
+}
+
+void HeaderPanel::focusInEvent(QFocusEvent* event) {
+    setFocused(event->reason() == Qt::BacktabFocusReason ? Part::Close : Part::Caption);
+}
+
+void HeaderPanel::focusOutEvent(QFocusEvent*) {
+    update();
+}
+
+bool HeaderPanel::focusNextPrevChild(bool next) {
+    // The two buttons are stops of their own in the tab chain.
+    if (hasFocus() && next && focused_ == Part::Caption) {
+        setFocused(Part::Close);
+        return true;
+    }
+    if (hasFocus() && !next && focused_ == Part::Close) {
+        setFocused(Part::Caption);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void HeaderPanel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focused_ == Part::Close)
+            pressCloseButton();
+        else
+            openMenu();
+        return;
+    case Qt::Key_Down:
+        if (focused_ == Part::Caption) {
+            openMenu();
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+        setFocused(Part::Caption);
+        return;
+    case Qt::Key_Right:
+        setFocused(Part::Close);
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HeaderPanel::setFocused(Part part) {
+    focused_ = part;
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleInterface* self = QAccessible::queryAccessibleInterface(this);
+        if (QAccessibleInterface* button =
+                self ? self->child(part == Part::Close ? 1 : 0) : nullptr) {
+            QAccessibleEvent focus(button, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
 }
 
 void HeaderPanel::setHot(Part part) {

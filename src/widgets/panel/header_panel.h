@@ -32,6 +32,10 @@ public:
     // pointer and for a screen reader alike.
     void openMenu();
     void pressCloseButton();
+    // Which button has the keyboard: Tab goes from the caption to the close
+    // button and on to the panel's content, Space or Enter presses it.
+    bool captionHasFocus() const { return hasFocus() && focused_ == Part::Caption; }
+    bool closeHasFocus() const { return hasFocus() && focused_ == Part::Close; }
 
 signals:
     void closeClicked();
@@ -42,17 +46,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class Part { None, Caption, Close };
     Part partAt(const QPoint& pos) const;
     void setHot(Part part);
+    void setFocused(Part part);
 
     QString caption_;
     QMenu* menu_ = nullptr;
     Colors colors_;
     Part hot_ = Part::None;
     Part pressed_ = Part::None;
+    Part focused_ = Part::Caption;
 };
 
 } // namespace mirvel

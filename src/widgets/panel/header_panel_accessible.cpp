@@ -46,7 +46,9 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state;
         state.invisible = !panel_ || !panel_->isVisible();
-        state.focusable = false;
+        state.focusable = true;
+        state.focused = panel_ && (button_ == Button::Caption ? panel_->captionHasFocus()
+                                                              : panel_->closeHasFocus());
         if (button_ == Button::Caption)
             state.hasPopup = true;
         return state;
@@ -117,6 +119,14 @@ int HeaderPanelAccessible::indexOfChild(const QAccessibleInterface* child) const
     }
     const int index = QAccessibleWidget::indexOfChild(child);
     return index < 0 ? index : index + kButtons;
+}
+
+QAccessibleInterface* HeaderPanelAccessible::focusChild() const {
+    if (panel()->captionHasFocus())
+        return child(int(Button::Caption));
+    if (panel()->closeHasFocus())
+        return child(int(Button::Close));
+    return QAccessibleWidget::focusChild();
 }
 
 } // namespace mirvel

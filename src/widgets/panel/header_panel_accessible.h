@@ -18,6 +18,7 @@ public:
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* focusChild() const override;
 
     // For QAccessible::installFactory: the interface for a HeaderPanel.
     static QAccessibleInterface* create(const QString& className, QObject* object);

@@ -64,6 +64,9 @@ PlanWindow::PlanWindow(TrayIcon& trayIcon, WindowPlacement placement, QWidget* p
     panel_->setColors(initial.colors());
     styleStatusLine(initial);
     connect(panel_, &HeaderPanel::closeClicked, this, &PlanWindow::putAway);
+    // The keyboard starts on the plan, so that the arrow keys scroll it at
+    // once; Tab leads to the caption's buttons.
+    planView_->setFocus();
 
     trayIcon_.setIcon(programIcon());
     trayIcon_.setToolTip("Mirvelabruf");
