@@ -405,6 +405,108 @@ TEST(LightView, AScreenReaderReadsThePlanRowByRow) {
     EXPECT_TRUE(text.contains("Hilfe")) << text.toStdString();
 }
 
+QAccessibleInterface* accessiblePlan(LightView& view) {
+    for (QWidget* child : view.findChildren<QWidget*>())
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child);
+            a && a->role() == QAccessible::Document)
+            return a;
+    return nullptr;
+}
+
+// The plan's parts as a screen reader walks them: the day's heading as
+// text, the tables with their rows, column headers and cells, spans in
+// their places, and the marks a sighted reader sees in the cell's
+// description.
+TEST(LightView, AScreenReaderFindsThePlanAsATable) {
+    LightView view;
+    view.resize(434, 400);
+    view.show();
+    ASSERT_TRUE(load(view, R"(<html><body><div class="mon_title">18.12.2026 Freitag</div>
+<table class="info"><tr class="info"><th class="info" colspan="2">Nachrichten zum Tag</th></tr>
+<tr class="info"><td class="info" colspan="2">Abwesende Lehrer: Mül</td></tr></table>
+<table class="mon_list">
+<tr class="list"><th class="list">Klasse(n)</th><th class="list">Stunde</th><th class="list">Vertreter</th><th class="list">Fach</th><th class="list">Raum</th></tr>
+<tr class="list odd" data-mirvel-new><td>7b</td><td>3</td><td><s>Mül</s> Sch</td><td>Mathematik</td><td>104</td></tr>
+<tr class="list even"><td colspan="5">Klassenfahrt 9a</td></tr>
+<tr class="list odd"><td rowspan="2">5a</td><td>1</td><td>Bec</td><td>Deutsch</td><td>201</td></tr>
+<tr class="list even"><td>2</td><td>Bec</td><td>Deutsch</td><td>201</td></tr>
+</table><p>Ende des Plans</p></body></html>)"));
+    QAccessibleInterface* plan = accessiblePlan(view);
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->childCount(), 4);
+    EXPECT_EQ(plan->child(0)->role(), QAccessible::Paragraph);
+    EXPECT_EQ(plan->child(0)->text(QAccessible::Name), "18.12.2026 Freitag");
+    EXPECT_EQ(plan->child(3)->text(QAccessible::Name), "Ende des Plans");
+    EXPECT_EQ(plan->indexOfChild(plan->child(2)), 2);
+
+    QAccessibleInterface* messages = plan->child(1);
+    ASSERT_EQ(messages->role(), QAccessible::Table);
+    EXPECT_EQ(messages->tableInterface()->rowCount(), 2);
+    EXPECT_EQ(messages->tableInterface()->cellAt(1, 1)->text(QAccessible::Name),
+              "Abwesende Lehrer: Mül");
+
+    QAccessibleInterface* list = plan->child(2);
+    ASSERT_EQ(list->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = list->tableInterface();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rowCount(), 5);
+    EXPECT_EQ(table->columnCount(), 5);
+    EXPECT_EQ(table->columnDescription(3), "Fach");
+    EXPECT_EQ(list->childCount(), 5 + 5 + 1 + 5 + 4);
+    QAccessibleInterface* header = table->cellAt(0, 2);
+    EXPECT_EQ(header->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(header->text(QAccessible::Name), "Vertreter");
+
+    QAccessibleInterface* teacher = table->cellAt(1, 2);
+    EXPECT_EQ(teacher->role(), QAccessible::Cell);
+    EXPECT_EQ(teacher->text(QAccessible::Name), "Mül Sch");
+    EXPECT_EQ(teacher->text(QAccessible::Description), "neu; gestrichen: Mül");
+    QAccessibleTableCellInterface* cell = teacher->tableCellInterface();
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->rowIndex(), 1);
+    EXPECT_EQ(cell->columnIndex(), 2);
+    ASSERT_EQ(cell->columnHeaderCells().size(), 1);
+    EXPECT_EQ(cell->columnHeaderCells()[0], header);
+    EXPECT_EQ(cell->table(), list);
+    EXPECT_EQ(teacher->parent(), list);
+    EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Description), "neu");
+    EXPECT_EQ(table->cellAt(2, 0)->text(QAccessible::Description), "");
+
+    QAccessibleInterface* trip = table->cellAt(2, 4);
+    EXPECT_EQ(trip->text(QAccessible::Name), "Klassenfahrt 9a");
+    EXPECT_EQ(trip->tableCellInterface()->columnExtent(), 5);
+    EXPECT_EQ(table->cellAt(4, 0)->text(QAccessible::Name), "5a");
+    EXPECT_EQ(table->cellAt(4, 1)->text(QAccessible::Name), "2");
+    EXPECT_EQ(table->cellAt(4, 1)->tableCellInterface()->columnIndex(), 1);
+    EXPECT_EQ(table->cellAt(5, 0), nullptr);
+    // On the screen where the plan shows it.
+    const QRect box = teacher->rect();
+    EXPECT_TRUE(plan->rect().contains(box.center())) << box.x() << "," << box.y();
+    EXPECT_FALSE(teacher->state().offscreen);
+}
+
+// A new plan is read anew; what was read of the old one goes with it.
+TEST(LightView, AScreenReaderReadsEachNewPlanAnew) {
+    LightView view;
+    view.resize(434, 400);
+    view.show();
+    ASSERT_TRUE(load(view, "<table><tr><th>Fach</th></tr><tr><td>Mathematik</td></tr></table>"));
+    QAccessibleInterface* plan = accessiblePlan(view);
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->childCount(), 1);
+    const QAccessible::Id old =
+        QAccessible::uniqueId(plan->child(0)->tableInterface()->cellAt(1, 0));
+    ASSERT_TRUE(load(view, "<p>Kein Plan</p><table><tr><td>Deutsch</td><td>Bec</td></tr></table>"));
+    ASSERT_EQ(plan->childCount(), 2);
+    EXPECT_EQ(QAccessible::accessibleInterface(old), nullptr);
+    QAccessibleTableInterface* table = plan->child(1)->tableInterface();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->cellAt(0, 1)->text(QAccessible::Name), "Bec");
+    EXPECT_EQ(table->columnDescription(0), "");
+    EXPECT_TRUE(table->cellAt(0, 0)->tableCellInterface()->columnHeaderCells().isEmpty());
+}
+
 // Only the cells that meet a paint are drawn: painted in strips, a table of
 // cells of many heights, spans and colours looks as it does painted whole.
 TEST(LightView, APaintInStripsLooksAsThePaintOfTheWhole) {

@@ -1,9 +1,9 @@
 #include "light/page_canvas.h"
 
+#include "light/page_accessible.h"
 #include "light/page_layout.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -11,37 +11,9 @@
 
 namespace mirvel {
 
-namespace {
-
-// What a screen reader gets of the plan: a document named "Supplierplan"
-// whose text is the plan's, each table row a line. The text is put together
-// only when an assistive technology asks.
-class PageCanvasAccessible : public QAccessibleWidget {
-public:
-    explicit PageCanvasAccessible(PageCanvas* canvas)
-        : QAccessibleWidget(canvas, QAccessible::Document), canvas_(canvas) {}
-    QString text(QAccessible::Text which) const override {
-        if (which == QAccessible::Name)
-            return QStringLiteral("Supplierplan");
-        if (which == QAccessible::Description || which == QAccessible::Value)
-            return canvas_->selection().text().all();
-        return QAccessibleWidget::text(which);
-    }
-
-private:
-    PageCanvas* canvas_;
-};
-
-QAccessibleInterface* accessibleCanvas(const QString&, QObject* object) {
-    auto* canvas = qobject_cast<PageCanvas*>(object);
-    return canvas ? new PageCanvasAccessible(canvas) : nullptr;
-}
-
-} // namespace
-
 PageCanvas::PageCanvas() {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&accessibleCanvas);
+        QAccessible::installFactory(&PageCanvasAccessible::create);
         return true;
     }();
     (void)factoryInstalled;
@@ -56,6 +28,20 @@ void PageCanvas::showPage(PageLayout* page) {
     picture_ = QPixmap();
     selection_.setPage(page);
     update();
+    pageChanged();
+}
+
+void PageCanvas::pageChanged() {
+    if (accessible_)
+        accessible_->pageChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+litehtml::element::ptr PageCanvas::root() const {
+    return page_ ? page_->document->root() : nullptr;
 }
 
 void PageCanvas::keepPictureOf(const QRect& visible) {
@@ -63,6 +49,7 @@ void PageCanvas::keepPictureOf(const QRect& visible) {
     pictureAt_ = visible.topLeft();
     page_ = nullptr;
     selection_.setPage(nullptr);
+    pageChanged();
 }
 
 litehtml::document* PageCanvas::document() const {

@@ -7,12 +7,13 @@
 
 namespace mirvel {
 
+class PageCanvasAccessible;
 struct PageLayout;
 
 // The widget a laid-out page is drawn on, in the view's scroll area: it
 // paints the page and the selected words, passes the pointer to the page
 // (links, hover) and selects words by dragging. A screen reader reads it as
-// a document named "Supplierplan" whose text is the page's.
+// the page's blocks and tables (PageCanvasAccessible).
 class PageCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,10 @@ public:
     void keepPictureOf(const QRect& visible);
     bool showsPicture() const { return !page_ && !picture_.isNull(); }
     PageSelection& selection() { return selection_; }
+    // What a screen reader reads: the page shown, through the interface
+    // that is told when it changes.
+    litehtml::element::ptr root() const;
+    void setAccessible(PageCanvasAccessible* accessible) { accessible_ = accessible; }
 
 signals:
     // The page's menu: a right press, or the keyboard's menu key.
@@ -44,6 +49,7 @@ protected:
 
 private:
     litehtml::document* document() const;
+    void pageChanged();
 
     PageLayout* page_ = nullptr;
     PageSelection selection_;
@@ -52,6 +58,7 @@ private:
     QPoint pressedAt_;
     bool pressed_ = false;
     bool dragging_ = false;
+    PageCanvasAccessible* accessible_ = nullptr;
 };
 
 } // namespace mirvel
