@@ -5,6 +5,11 @@ accessible_tree.py           one line per object, "role<TAB>name<TAB>description
                              the description on one line
 accessible_tree.py ROLE NAME the middle of the first shown object with this role
                              and name on the screen, as "x y"; nothing when none
+accessible_tree.py table     each table as its table interface gives it: a line
+                             "table<TAB>rows<TAB>columns", a line of its column
+                             headers' names, and a line per row of its cells'
+                             names (each with its description after a "|"), tab
+                             separated
 """
 import sys
 
@@ -62,6 +67,26 @@ def find(role, name):
     return visit
 
 
+def print_table(node):
+    if node.get_role_name() != "table":
+        return False
+    rows, columns = Atspi.Table.get_n_rows(node), Atspi.Table.get_n_columns(node)
+    print(f"table\t{rows}\t{columns}")
+    headers = [Atspi.Table.get_column_header(node, c) for c in range(columns)]
+    print("\t".join(h.get_name() if h else "" for h in headers))
+    for r in range(rows):
+        cells = [Atspi.Table.get_accessible_at(node, r, c) for c in range(columns)]
+        print("\t".join(
+            (c.get_name() or "") + ("|" + c.get_description() if c and c.get_description() else "")
+            if c else "" for c in cells))
+    return False
+
+
 app = program()
 if app is not None:
-    walk(app, 0, find(*sys.argv[1:3]) if len(sys.argv) == 3 else print_line)
+    if len(sys.argv) == 3:
+        walk(app, 0, find(*sys.argv[1:3]))
+    elif sys.argv[1:] == ["table"]:
+        walk(app, 0, print_table)
+    else:
+        walk(app, 0, print_line)

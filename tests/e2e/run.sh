@@ -315,11 +315,85 @@ scenario_screen_reader() {
     check "and the panel's painted buttons by their names" \
         eval 'tree_has "^push button( menu)?\tMirvel\t" && tree_has "^push button\tSchließen\t"'
     choose_from_tray_menu "Optionen..."
+    check "the plan is a table with its column headers and cells" \
+        wait_for 100 eval 'tables_have "^table\t\d+\t7$" && tables_have "^Datum\tStd\.\tFach\t" &&
+            tables_have "^Mo, 14\.12\.\t2\tMathematik\tHuber\t"'
+    /usr/bin/python3 "$accessible_tree" table >"$artifacts/accessible-tables.txt" 2>/dev/null
     check "and the options' fields by their labels" \
         wait_for 100 eval 'tree_has "^text\tServer\t" && tree_has "^password text\tPasswort\t"'
     accessible >"$artifacts/accessible-tree.txt"
     xdotool key Escape
     check "the program ends" end_program
+}
+
+# --- the options by keyboard: opened from the menu, they keep the keyboard
+# while the pointer still rests where the menu was, and a class typed after
+# Alt+K is saved with Enter and fetched. From the tray's menu, and without a
+# tray from the caption's, opened with Shift+F10 after `--show`.
+keyboard_options() {
+    local class=$1
+    check "Optionen... opens the dialog" wait_for 50 eval '[ -n "$(options_window)" ]'
+    # The pointer rests on the icon: the plan window may rise, but leaves
+    # the keyboard to the dialog.
+    [ -n "${iy:-}" ] && wait_for 30 rests_on "$iy"
+    check "the dialog has the keyboard" wait_for 50 eval 'has_keyboard "$(options_window)"'
+    xdotool key alt+k
+    xdotool type "$class"
+    xdotool key Return
+    check "a class typed without a click is stored" wait_for 100 ini_has "class=$class"
+    check "and its plan fetched" wait_for 100 grep -q "Klasse $class" "$work/plan.html"
+}
+scenario_keyboard_options() {
+    given_used_settings ""
+    given_tray
+    given_service
+    start_program_in_tray
+    choose_from_tray_menu "Optionen..."
+    keyboard_options 7c
+    check "the program ends" end_program
+}
+scenario_keyboard_options_without_tray() {
+    given_used_settings ""
+    given_no_tray
+    given_service
+    start_program
+    check "without a tray the window shows" wait_for 200 window_visible
+    iy=""
+    "$build/mirvel" --show
+    check "--show gives it the keyboard" wait_for 100 eval 'has_keyboard "$(main_window)"'
+    check "Shift+F10 opens the menu at the caption" open_menu_by_keys shift+F10
+    xdotool key o
+    keyboard_options 7d
+    check "the program ends" eval 'kill "$program" && wait_for 100 program_gone'
+}
+
+# --- the plan window by keyboard alone: --show brings it with the keyboard,
+# the Menu key opens its menu, Tab reaches the caption's button and Enter
+# opens the menu there, Esc closes the menu and then puts the window away;
+# a screen reader finds the plan's table
+scenario_keyboard_window() {
+    given_used_settings "" "[access]" "class=7b"
+    given_no_tray
+    given_service
+    start_program
+    check "without a tray the window shows" wait_for 200 window_visible
+    "$build/mirvel" --show
+    check "--show gives the window the keyboard" wait_for 100 eval 'has_keyboard "$(main_window)"'
+    check "the Menu key opens the menu at the caption" open_menu_by_keys Menu
+    xdotool key Escape
+    check "Esc closes the menu and the window stays" wait_for 50 eval '! menu_open && window_visible'
+    check "Tab and Enter open the menu from the caption's button" open_menu_by_keys Tab Return
+    xdotool key Escape
+    check "a screen reader finds the plan's table" \
+        wait_for 100 tables_have "^Mo, 14\.12\.\t2\tMathematik\t"
+    wait_for 50 eval '! menu_open'
+    xdotool key Escape
+    "$build/mirvel" --show
+    check "--show while it sinks brings it back with the keyboard" \
+        wait_for 100 eval 'has_keyboard "$(main_window)" && ! below_line 700'
+    xdotool key Escape
+    check "Esc puts the window away" wait_for 100 below_line 700
+    check "the program ends" eval 'kill "$program" && wait_for 100 program_gone'
 }
 
 # --- the plan for scripts, without a display
@@ -437,5 +511,6 @@ scenario_two_monitors() {
 
 run_scenarios first_start slide tray_restart interval_menu alert options_class options_server \
     balloon service_goes_away kept_plan changes_only single_instance slow_service screen_reader \
+    keyboard_options keyboard_options_without_tray keyboard_window \
     print update_notice late_tray no_session_bus left_panel two_monitors
 checks_done e2e

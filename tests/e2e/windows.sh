@@ -110,6 +110,48 @@ tree_has() {
     tree=$(accessible)
     grep -qP "$1" <<<"$tree"
 }
+# The tables a screen reader finds, as their table interface gives them.
+tables_have() {
+    local tables
+    tables=$(/usr/bin/python3 "$accessible_tree" table 2>/dev/null)
+    grep -qP "$1" <<<"$tables"
+}
+
+# The window that has the keyboard: X's input focus, with or without a
+# window manager.
+has_keyboard() { [ -n "$1" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# An open menu just below the plan window's caption, at its left end.
+menu_at_caption() {
+    local menu left top
+    menu=$(menu_windows | head -n1)
+    left=$(window_left) top=$(window_top)
+    [ -n "$menu" ] && [ -n "$left" ] || return 1
+    win_info "$menu" | awk -v l="$left" -v t="$top" '
+        /Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+        END {exit !(x >= l && x <= l + 10 && y > t && y <= t + 40)}'
+}
+# The window where it was the poll before: no longer rising or sinking.
+window_at_rest() {
+    local top
+    top=$(window_top)
+    [ -n "$top" ] && [ "$top" = "$last_top" ] && return 0
+    last_top=$top
+    return 1
+}
+# The plan window's menu opened with keys; a menu opened while the window
+# still rises stays where the caption was, so it is closed and asked again.
+open_menu_by_keys() {
+    local attempt
+    last_top=""
+    wait_for 100 window_at_rest
+    for attempt in 1 2 3; do
+        xdotool key "$@"
+        wait_for 10 menu_at_caption && return 0
+        xdotool key Escape
+        wait_for 30 eval '! menu_open'
+    done
+    return 1
+}
 
 # The window's left edge.
 window_left() { win_info "$(main_window)" | awk '/Absolute upper-left X:/ {print $4}'; }

@@ -125,6 +125,23 @@ TEST_F(Slide, ShownOnRequestItStaysUpUntilPointedAt) {
     EXPECT_TRUE(slide->slideInTimer().isEnabled());
 }
 
+// Without a tray, --show brings back what has sunk of the window, whole,
+// and it stays up with the keyboard until it has been pointed at.
+TEST_F(Slide, WithoutATrayShownOnRequestItRisesWholeAndStays) {
+    slide->showRisen();
+    const int top = window.y();
+    pointAt(10, 10);
+    slide->putAway();
+    run(slide->slideOutTimer(), &WindowSlide::stepSlideOut);
+    ASSERT_GT(window.y(), top);
+    slide->showOnRequest();
+    ASSERT_TRUE(slide->slideInTimer().isEnabled());
+    run(slide->slideInTimer(), &WindowSlide::stepSlideIn);
+    EXPECT_EQ(window.y(), top);
+    slide->watchPointer();
+    EXPECT_FALSE(slide->slideOutTimer().isEnabled()) << "not pointed at yet";
+}
+
 // Started without a tray, the window shows risen; a tray host that comes
 // later takes it: down and hidden, no strip of it left on the screen.
 TEST_F(Slide, ATrayThatComesLaterTakesTheWindow) {

@@ -126,10 +126,10 @@ void PageCanvas::leaveEvent(QEvent*) {
 }
 
 void PageCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click asked already when it was pressed. The menu key belongs
+    // to the window (its menu opens at the caption); the page's commands
+    // have keys of their own.
     event->accept();
-    // A right click asked already when it was pressed.
-    if (event->reason() != QContextMenuEvent::Mouse)
-        emit contextMenuWanted(event->globalPos());
 }
 
 void PageCanvas::keyPressEvent(QKeyEvent* event) {

@@ -33,7 +33,7 @@ public:
     void setAccessible(PageCanvasAccessible* accessible) { accessible_ = accessible; }
 
 signals:
-    // The page's menu: a right press, or the keyboard's menu key.
+    // The page's menu: a right press.
     void contextMenuWanted(const QPoint& globalPos);
     void copyAsked();
     void selectAllAsked();

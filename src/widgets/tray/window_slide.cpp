@@ -52,15 +52,12 @@ void WindowSlide::bringUp(bool takeKeyboard) {
 }
 
 void WindowSlide::showOnRequest() {
-    if (withoutTray_) {
-        bringUp(true);
-        return;
-    }
     // Asked for from elsewhere (a second start, a keyboard shortcut): the
     // pointer may be anywhere, so the window stays up until it has been
     // pointed at once.
     heldUntilPointedAt_ = true;
-    if (shown_ > 0) {
+    // Without a tray the window never goes; what of it has sunk rises.
+    if (shown_ > 0 || withoutTray_) {
         // Up, or sinking: it rises again from where it is.
         slideOut_->setEnabled(false);
         if (!slideIn_->isEnabled() && shown_ < window_.height()) {
