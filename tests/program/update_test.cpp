@@ -3,9 +3,11 @@
 #include "program/program.h"
 #include "program/url_sink.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace mirvel {
 namespace {
@@ -83,6 +85,22 @@ TEST_F(Update, KeinBedarfKeepsTheNoticeAwayForTheRestOfTheRun) {
     refreshWhole(program);
     refreshWhole(program);
     EXPECT_FALSE(noticeShowing(program));
+}
+
+// Once the user turns to the notice, each button has its letter.
+TEST_F(Update, TheButtonsLettersPressThem) {
+    versionBody = "9";
+    Program program(*Application::instance());
+    settle(program);
+    ASSERT_TRUE(noticeShowing(program));
+    UpdateNotice* notice = program.updateNotice();
+    notice->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(notice));
+    QTest::keyClick(notice, Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, 60000));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(notice->downloadButton)->text(QAccessible::Name),
+        "Downloaden");
 }
 
 TEST_F(Update, FailingVersionServerLeavesThePlanAlone) {

@@ -29,8 +29,8 @@ UpdateNotice::UpdateNotice(WindowPlacement placement, QWidget* owner)
     : QWidget(owner, (placement == WindowPlacement::Slide ? Qt::Tool : Qt::Window) |
                          Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       message(new QLabel("Es gibt eine neuere Version von diesem Programm.", this)),
-      icon(new QLabel(this)), downloadButton(new QPushButton("Downloaden", this)),
-      dismissButton(new QPushButton("kein Bedarf", this)) {
+      icon(new QLabel(this)), downloadButton(new QPushButton("&Downloaden", this)),
+      dismissButton(new QPushButton("&kein Bedarf", this)) {
     setWindowTitle("Mirvel");
     // It tells, it does not ask: the keys stay where the user types.
     setAttribute(Qt::WA_ShowWithoutActivating);
