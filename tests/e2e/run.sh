@@ -458,6 +458,24 @@ scenario_late_tray() {
     check "the program ends" end_program
 }
 
+# --- no tray host comes at all (GNOME without an extension): after a while
+# the program tells how to bring the plan back, as a notification where a
+# server runs, else in the window
+scenario_no_tray_notice() {
+    given_used_settings ""
+    given_no_tray
+    given_service
+    start_program
+    check "without a tray the window shows" wait_for 200 window_visible
+    if [ -n "$notification_server" ]; then
+        check "a tray that never comes is told as a notification" wait_for 150 notified 'mirvel --show'
+    else
+        check "a tray that never comes is told in the window" \
+            wait_for 150 tree_has '^label\t.*mirvel --show'
+    fi
+    check "the program ends" eval 'kill "$program" && wait_for 100 program_gone'
+}
+
 # --- without a session bus at all: the program starts, refreshes and tells
 # it in its own balloon
 scenario_no_session_bus() {
@@ -512,5 +530,5 @@ scenario_two_monitors() {
 run_scenarios first_start slide tray_restart interval_menu alert options_class options_server \
     balloon service_goes_away kept_plan changes_only single_instance slow_service screen_reader \
     keyboard_options keyboard_options_without_tray keyboard_window \
-    print update_notice late_tray no_session_bus left_panel two_monitors
+    print update_notice late_tray no_tray_notice no_session_bus left_panel two_monitors
 checks_done e2e

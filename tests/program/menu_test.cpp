@@ -366,6 +366,30 @@ TEST_F(Menu, TabReachesTheCaptionsButtonsAndTheirKeysPressThem) {
     EXPECT_TRUE(test::sinksOutOfSight(window));
 }
 
+// Without a tray host the window says how to bring the plan back, below
+// what a refresh has to say, until a host comes.
+TEST_F(Menu, WithoutATrayTheWindowSaysHowToBringThePlanBack) {
+    Program program(*Application::instance());
+    settle(program);
+    if (program.trayIcon().showsNotifications())
+        GTEST_SKIP() << "a notification server runs here: it is told there";
+    PlanWindow& window = program.planWindow();
+    program.tellNoTray();
+    const QString told = test::statusLineOf(window);
+    EXPECT_TRUE(told.contains("„mirvel --show“") && told.contains("AppIndicator"))
+        << told.toStdString();
+    refreshWhole(program);
+    EXPECT_EQ(test::statusLineOf(window), told) << "a refresh keeps it";
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:9/");
+    refreshWhole(program);
+    EXPECT_TRUE(test::statusLineOf(window).startsWith("Nicht aktualisiert"));
+    serviceEnv.emplace("MIRVEL_PLAN_SERVICE", service.url());
+    refreshWhole(program);
+    EXPECT_EQ(test::statusLineOf(window), told) << "back once the refresh has nothing to say";
+    program.trayArrived();
+    EXPECT_EQ(test::statusLineOf(window), "");
+}
+
 TEST_F(Menu, CaptionButtonOpensTheMenuBelowItsLeftEnd) {
     Program program(*Application::instance());
     settle(program);

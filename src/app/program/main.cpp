@@ -10,7 +10,15 @@
 #include "tray_icon.h"
 
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdio>
+
+namespace {
+
+// How long a tray host has to come before the program tells it has none.
+constexpr int kNoTrayNoticeAfterMs = 30000;
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The plan for scripts, the help and the version need no display.
@@ -41,12 +49,20 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &mirvel::SingleInstance::showWanted, &program.planWindow(),
                      &mirvel::PlanWindow::showOnRequest);
     program.finishStartup();
-    // At login the panel often comes after the program.
+    // At login the panel often comes after the program; one that has not
+    // come after a while may never come (GNOME without an extension), and
+    // the user learns how to bring the plan back.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         program.planWindow().showRisen();
         QObject::connect(&program.trayIcon(), &mirvel::TrayIcon::hostAppeared,
                          &program.planWindow(), &mirvel::PlanWindow::trayArrived);
+        QObject::connect(&program.trayIcon(), &mirvel::TrayIcon::hostAppeared, &program,
+                         &mirvel::Program::trayArrived);
         program.trayIcon().watchForHost();
+        QTimer::singleShot(kNoTrayNoticeAfterMs, &program, [&program] {
+            if (!QSystemTrayIcon::isSystemTrayAvailable())
+                program.tellNoTray();
+        });
     } else if (showWanted)
         program.planWindow().showOnRequest();
     return application.exec();

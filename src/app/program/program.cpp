@@ -28,6 +28,8 @@ namespace {
 
 // How long the first refresh waits at most for the kept plan to show.
 constexpr int kKeptPlanWaitMs = 3000;
+// Long enough to be read: it says what to do.
+constexpr unsigned kNoTrayNoticeMs = 20000;
 
 std::vector<std::string> bytesOf(const QStringList& arguments) {
     std::vector<std::string> out;
@@ -216,13 +218,37 @@ void Program::openOptions() {
 }
 
 void Program::showStatus(const QString& line, const QString& toolTip) {
-    QString shown = line;
+    status_ = line;
+    showStatusLine();
+    trayIcon_.setToolTip(toolTip);
+}
+
+void Program::showStatusLine() {
+    QString shown = status_;
     if (displayFailed_)
         shown = QString("Anzeige fehlgeschlagen: Die Ansicht hat nicht reagiert, der nächste "
                         "Abruf versucht es wieder.") +
-                (line.isEmpty() ? QString() : " " + line);
-    window_.setStatusLine(shown);
-    trayIcon_.setToolTip(toolTip);
+                (status_.isEmpty() ? QString() : " " + status_);
+    // What went wrong comes first; the way back to the plan stays below it.
+    window_.setStatusLine(shown.isEmpty() ? noTrayLine_ : shown);
+}
+
+void Program::tellNoTray() {
+    const QString text = QStringLiteral(
+        "Kein Infobereich für das Symbol gefunden. Nach Esc bringt „mirvel --show“ den Plan "
+        "zurück, auch als Tastenkürzel des Desktops; unter GNOME zeigt die Erweiterung "
+        "„AppIndicator“ das Symbol.");
+    if (trayIcon_.showsNotifications()) {
+        trayIcon_.showBalloon("Mirvel", text, BalloonKind::Information, kNoTrayNoticeMs, false);
+        return;
+    }
+    noTrayLine_ = text;
+    showStatusLine();
+}
+
+void Program::trayArrived() {
+    noTrayLine_.clear();
+    showStatusLine();
 }
 
 void Program::firstRefreshOver() {

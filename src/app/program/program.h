@@ -47,6 +47,11 @@ public:
 
     // The windows are made: refreshes are told from now on.
     void finishStartup();
+    // No tray host came: how to bring the plan back is told once, as a
+    // notification where a server runs, else in the window's status line
+    // until a host comes (trayArrived).
+    void tellNoTray();
+    void trayArrived();
     // The first refresh is still to come, or a refresh or an update check
     // is under way.
     bool busy() const {
@@ -69,6 +74,7 @@ private:
     void showAlert(const QString& header, const QString& text);
     void showPlan(const std::string& document);
     void showStatus(const QString& line, const QString& toolTip);
+    void showStatusLine();
     void openOptions();
     void refreshOnceTheKeptPlanShows();
     void firstRefreshOver();
@@ -97,6 +103,9 @@ private:
     bool updateDeclined_ = false;
     // The last document could not be shown: the view did not get ready.
     bool displayFailed_ = false;
+    // The refresh's line, and the line that tells there is no tray.
+    QString status_;
+    QString noTrayLine_;
     // The first refresh waits for the kept plan to show; start-up ends with it.
     bool firstRefreshPending_ = false;
     bool firstRefreshAsked_ = false;
