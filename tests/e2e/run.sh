@@ -441,12 +441,11 @@ scenario_late_tray() {
     given_service
     start_program
     check "without a tray the window shows at once" wait_for 200 window_visible
-    # Wherever the pointer was at start: leaving the window to the left lets
-    # it sink, and pointing at the part that still shows brings it up again,
-    # whole on the screen. Started with the slide state empty, it would
-    # never sink.
-    xdotool mousemove 300 500
-    check "leaving it lets it sink" wait_for 100 below_line 700
+    # Whole until pointed at, wherever the pointer was at start; then
+    # leaving the window to the left lets it sink, and pointing at the part
+    # that still shows brings it up again, whole on the screen. Started with
+    # the slide state empty, it would never sink.
+    check "leaving it after pointing at it lets it sink" point_in_and_leave
     xdotool mousemove 1000 795
     last_top=""
     check "pointing at what shows brings it up, whole on the screen" wait_for 100 risen_on_screen

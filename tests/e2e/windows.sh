@@ -130,6 +130,18 @@ menu_at_caption() {
         /Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
         END {exit !(x >= l && x <= l + 10 && y > t && y <= t + 40)}'
 }
+# The pointer into the window without a tray (at the right edge) and out to
+# the left: the window sinks. A move the program's pointer watch did not see
+# is made again.
+point_in_and_leave() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        xdotool mousemove 1000 600
+        xdotool mousemove 300 500
+        wait_for 10 below_line 700 && return 0
+    done
+    return 1
+}
 # The window where it was the poll before: no longer rising or sinking.
 window_at_rest() {
     local top

@@ -46,6 +46,9 @@ TEST_F(Slide, WithoutATrayTheWindowStartsRisenAndStaysOnTheScreen) {
     const int top = window.y();
     slide->showRisen();
     EXPECT_EQ(slide->anchorY(), top + window.height());
+    pointAt(10, 10);
+    slide->watchPointer();
+    EXPECT_FALSE(slide->slideOutTimer().isEnabled()) << "whole until pointed at";
     pointAt(window.x() + 100, top + 100);
     slide->watchPointer();
     EXPECT_FALSE(slide->slideInTimer().isEnabled());

@@ -122,6 +122,9 @@ void WindowSlide::showRisen() {
     // had just risen onto the line of its bottom edge, so the pointer watch
     // treats it as any risen window instead of sliding it towards line 0.
     withoutTray_ = true;
+    // Whole until the user has pointed at it, wherever the pointer was at
+    // the start: one state, however the start and the panel race.
+    heldUntilPointedAt_ = true;
     shown_ = window_.height();
     anchorY_ = window_.y() + window_.height();
     edge_ = SlideEdge::Bottom;
