@@ -508,6 +508,28 @@ scenario_left_panel() {
     check "the program ends" end_program
 }
 
+# --- a vertical panel at the right edge with the icon in its middle: the
+# window rises only as far as the screen allows, wholly on it, clear of the
+# panel where a window manager keeps it free, and sinks when left
+scenario_right_panel_middle() {
+    given_used_settings ""
+    given_no_tray
+    tray_edge=right tray_align=center start_tray
+    given_service
+    start_program
+    check "a panel at the right edge takes the icon" wait_for 200 icon_in_tray
+    point_at_icon
+    last_top=""
+    check "beside an icon in the panel's middle the window lies wholly on the screen" \
+        wait_for 100 beside_right_panel
+    import -window root "$artifacts/right-panel.png" 2>/dev/null
+    xdotool mousemove 200 300
+    check "moving away from the panel lets it sink" wait_for 100 sunk
+    # The menu's helper waits for the window to rest on the pointer's row,
+    # which it cannot here.
+    check "the program ends" eval 'kill "$program" && wait_for 100 program_gone'
+}
+
 # --- two monitors side by side, the tray on the second (not the primary):
 # the window rises at the right edge of the tray's monitor. The monitors are
 # set before the program and the panel start, as at a login.
@@ -529,5 +551,5 @@ scenario_two_monitors() {
 run_scenarios first_start slide tray_restart interval_menu alert options_class options_server \
     balloon service_goes_away kept_plan changes_only single_instance slow_service screen_reader \
     keyboard_options keyboard_options_without_tray keyboard_window \
-    print update_notice late_tray no_tray_notice no_session_bus left_panel two_monitors
+    print update_notice late_tray no_tray_notice no_session_bus left_panel right_panel_middle two_monitors
 checks_done e2e

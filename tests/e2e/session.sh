@@ -110,11 +110,12 @@ start_notification_server() {
 # leave xwininfo writing into a closed pipe, and the pipeline fail on a match.
 tray_panel() { [[ $(xwininfo -root -tree 2>/dev/null) == *'("panel" "trayer")'* ]]; }
 
-# trayer at the screen's bottom or top edge (tray_edge), on the monitor
+# trayer at the screen's bottom or top edge (tray_edge), its icons at the
+# end tray_align names (right unless set), on the monitor
 # tray_monitor (the first by default), its strip kept free of other windows
 # where a window manager runs.
 start_tray() {
-    trayer --edge "${tray_edge:-bottom}" --align right --widthtype request --height 24 \
+    trayer --edge "${tray_edge:-bottom}" --align "${tray_align:-right}" --widthtype request --height 24 \
         --monitor "${tray_monitor:-0}" \
         --SetDockType true --SetPartialStrut true --transparent false >"$work/trayer.log" 2>&1 &
     tray_pid=$!

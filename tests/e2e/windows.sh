@@ -186,6 +186,16 @@ beside_left_panel() {
     [ -n "$left" ] && [ -n "$top" ] && [ "$left" -gt "$ix" ] && [ "$left" -lt 640 ] &&
         { [ "$((top + height))" = "$iy" ] || [ "$top" = "$((iy + 1))" ]; }
 }
+# Risen beside an icon in the middle of a panel at the right edge: wholly on
+# the screen and at rest, and clear of the panel where a window manager
+# keeps its strip free.
+beside_right_panel() {
+    local left top height
+    left=$(window_left) top=$(window_top) height=$(window_height)
+    [ -n "$left" ] && [ -n "$top" ] && [ "$top" = "$last_top" ] || { last_top=$top; return 1; }
+    [ "$top" -ge 0 ] && [ "$((top + height))" -le 800 ] && [ "$((left + 434))" -le 1280 ] &&
+        { [ -z "$wm" ] || [ "$((left + 434))" -le "$ix" ]; }
+}
 # Resting at the right edge of the second of two monitors side by side, on
 # the pointer's row.
 at_second_monitors_edge() { [ "$(window_left)" = $((1280 - 434)) ] && rests_on "$iy"; }

@@ -102,7 +102,10 @@ void WindowSlide::riseFrom(QPoint at, bool takeKeyboard) {
         // one: at its right edge, or beside a tray at the left, clear of
         // the icon and of the panel's strut where the desktop tells it.
         if (side_ == SlideSide::Right) {
-            left = area.x() + area.width() - window_.width();
+            // Left of a panel at the right edge where the desktop tells its
+            // strut; at the screen's edge otherwise.
+            const QRect available = screen->availableGeometry();
+            left = std::max(area.x(), available.x() + available.width() - window_.width());
         } else {
             const QRect icon = icon_.geometry();
             const int clear = icon.isEmpty() ? at.x() + 1 : icon.right() + 1;
