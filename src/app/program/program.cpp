@@ -47,7 +47,7 @@ void logRefreshFailure(const QString& reason) {
 
 Program::Program(Application& application, FetchFunction fetch, WindowPlacement placement)
     : application_(application), settings_(&vault_), refresher_(fetch, settings_),
-      updateChecker_(fetch, settings_), options_(settings_), window_(trayIcon_, placement) {
+      updateChecker_(fetch, settings_), window_(trayIcon_, placement) {
     alert_.dropDownMenu = &window_.menu();
     style_.onChange = [this] { emit styleChanged(style_); };
     refresher_.setDiagnostics(diagnosticsOf(bytesOf(application_.commandLine)));
@@ -113,7 +113,7 @@ void Program::connectParts() {
     connect(&window_, &PlanWindow::accessFixRequested, this, [this](AccessField field) {
         openOptions();
         QLineEdit* edit =
-            field == AccessField::Server ? options_.serverEdit : options_.passwordEdit;
+            field == AccessField::Server ? options_->serverEdit : options_->passwordEdit;
         edit->setFocus();
         edit->selectAll();
     });
@@ -147,10 +147,7 @@ void Program::connectParts() {
                     updateDeclined_ = true;
             });
 
-    // The options.
-    connect(&options_, &OptionsDialog::themePicked, this, &Program::pickTheme);
-    connect(&options_, &OptionsDialog::notificationPicked, this, &Program::tryNotification);
-    connect(&options_, &OptionsDialog::saved, this, &Program::saveSettings);
+    // The settings, whoever changes them (the options dialog, a reload).
     settings_.onChange([this](SettingsGroup group) { followSettings(group); });
 }
 
@@ -209,12 +206,24 @@ void Program::showPlan(const std::string& document) {
     displayFailed_ = !window_.showPlanDocument(document);
 }
 
+OptionsDialog& Program::optionsDialog() {
+    if (!options_) {
+        options_ = std::make_unique<OptionsDialog>(settings_);
+        connect(options_.get(), &OptionsDialog::themePicked, this, &Program::pickTheme);
+        connect(options_.get(), &OptionsDialog::notificationPicked, this,
+                &Program::tryNotification);
+        connect(options_.get(), &OptionsDialog::saved, this, &Program::saveSettings);
+    }
+    return *options_;
+}
+
 void Program::openOptions() {
+    OptionsDialog& options = optionsDialog();
     // A minimised dialog comes back as it was, with what was typed.
-    options_.setWindowState(options_.windowState() & ~Qt::WindowMinimized);
-    options_.show();
-    options_.raise();
-    options_.activateWindow();
+    options.setWindowState(options.windowState() & ~Qt::WindowMinimized);
+    options.show();
+    options.raise();
+    options.activateWindow();
 }
 
 void Program::showStatus(const QString& line, const QString& toolTip) {

@@ -39,7 +39,8 @@ public:
     // The colours of the panel and the alert; every change is told by
     // styleChanged.
     Style& style() { return style_; }
-    OptionsDialog& optionsDialog() { return options_; }
+    // The options dialog, made when first opened: most runs never open it.
+    OptionsDialog& optionsDialog();
     PlanRefresher& refresher() { return refresher_; }
     RefreshNotices& notices() { return notices_; }
     // The update notice, made when first needed.
@@ -85,7 +86,7 @@ private:
     PlanRefresher refresher_;
     UpdateChecker updateChecker_;
     RefreshNotices notices_;
-    OptionsDialog options_;
+    std::unique_ptr<OptionsDialog> options_;
     Style style_;
     // Outlives the window, which comes and goes through it.
     TrayIcon trayIcon_;
