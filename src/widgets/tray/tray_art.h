@@ -4,7 +4,8 @@
 
 namespace mirvel {
 
-// The program's icon, drawn from its SVG at the sizes trays ask for.
+// The program's icon (the art of resources/mirvel.svg), painted at the
+// sizes trays ask for.
 QIcon programIcon();
 
 } // namespace mirvel
