@@ -147,7 +147,7 @@ void Program::connectParts() {
                     updateDeclined_ = true;
             });
 
-    // The settings, whoever changes them (the options dialog, a reload).
+    // The settings, once the options dialog has changed them.
     settings_.onChange([this](SettingsGroup group) { followSettings(group); });
 }
 
