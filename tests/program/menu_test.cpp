@@ -77,7 +77,7 @@ TEST_F(Menu, TheFirstItemShowsTheWindowWhileItIsDownAndPutsItAwayWhileUp) {
     Program program(*Application::instance());
     settle(program);
     PlanWindow& window = program.planWindow();
-    QAction* first = window.items().hide;
+    QAction* first = window.items().showOrHide;
     ASSERT_FALSE(window.isVisible());
     EXPECT_EQ(first->text(), "&Anzeigen");
     first->trigger();

@@ -469,6 +469,9 @@ TEST(LightView, AScreenReaderFindsThePlanAsATable) {
     EXPECT_EQ(cell->columnHeaderCells()[0], header);
     EXPECT_EQ(cell->table(), list);
     EXPECT_EQ(teacher->parent(), list);
+    EXPECT_EQ(list->child(list->indexOfChild(teacher)), teacher);
+    EXPECT_EQ(plan->indexOfChild(teacher), -1) << "a cell is the table's child, not the page's";
+    EXPECT_EQ(list->indexOfChild(plan->child(0)), -1);
     EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Description), "neu");
     EXPECT_EQ(table->cellAt(2, 0)->text(QAccessible::Description), "");
 

@@ -60,7 +60,7 @@ TEST_F(Toggle, EscTheCloseButtonAusblendenAndADialogPutItAway) {
              QApplication::sendEvent(&*window, &esc);
          }},
         {"close button", [&] { emit test::panelOf(*window).closeClicked(); }},
-        {"Ausblenden", [&] { window->items().hide->trigger(); }},
+        {"Ausblenden", [&] { window->items().showOrHide->trigger(); }},
         {"Mirvel speichern unter...", [&] { window->items().saveAs->trigger(); }},
     };
     for (const auto& [name, putAway] : ways) {

@@ -238,7 +238,8 @@ void Program::showStatusLine() {
         shown = QString("Anzeige fehlgeschlagen: Die Ansicht hat nicht reagiert, der nächste "
                         "Abruf versucht es wieder.") +
                 (status_.isEmpty() ? QString() : " " + status_);
-    // What went wrong comes first; the way back to the plan stays below it.
+    // What went wrong takes the line; the way back to the plan comes back
+    // once a refresh has nothing to say.
     window_.setStatusLine(shown.isEmpty() ? noTrayLine_ : shown);
 }
 

@@ -44,6 +44,12 @@ public:
         return state;
     }
 
+    // Where the part stands: on which canvas, in which block, and for a
+    // cell, which cell of the block's table (else -1).
+    bool partOf(const PageCanvas* canvas) const { return canvas_ == canvas; }
+    std::size_t blockIndex() const { return block_; }
+    virtual int cellIndex() const { return -1; }
+
 protected:
     PageCanvasAccessible* owner() const {
         return canvas_ ? dynamic_cast<PageCanvasAccessible*>(
@@ -86,10 +92,9 @@ public:
         return index >= 0 && index < childCount() ? owner()->cell(block_, index) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (owner()->cell(block_, i) == child)
-                return i;
-        return -1;
+        const auto* part = dynamic_cast<const PagePartAccessible*>(child);
+        return part && part->partOf(canvas_) && part->blockIndex() == block_ ? part->cellIndex()
+                                                                             : -1;
     }
     QString text(QAccessible::Text) const override { return {}; }
     QAccessible::Role role() const override { return QAccessible::Table; }
@@ -176,6 +181,7 @@ public:
     QAccessibleInterface* table() const override {
         return owner() ? owner()->child(int(block_)) : nullptr;
     }
+    int cellIndex() const override { return cell_; }
 
 private:
     const PageOutline::Cell& cell() const { return pageTable().cells[std::size_t(cell_)]; }
@@ -257,11 +263,8 @@ QAccessibleInterface* PageCanvasAccessible::cell(std::size_t block, int cell) co
 }
 
 int PageCanvasAccessible::indexOfChild(const QAccessibleInterface* child) const {
-    for (int i = 0; i < childCount(); ++i)
-        if (parts_.value(keyOf(std::size_t(i), -1)) &&
-            QAccessible::accessibleInterface(parts_.value(keyOf(std::size_t(i), -1))) == child)
-            return i;
-    return -1;
+    const auto* part = dynamic_cast<const PagePartAccessible*>(child);
+    return part && part->partOf(canvas()) && part->cellIndex() < 0 ? int(part->blockIndex()) : -1;
 }
 
 } // namespace mirvel

@@ -24,8 +24,8 @@ void PlanWindow::createMenu() {
     // Each item has a letter to choose it by (the texts stay as they are).
     // Where a host opens the menu on a click (and the window does not rise
     // by itself), its first item is the way to the plan.
-    m.hide = menu_->addAction("&Anzeigen");
-    connect(m.hide, &QAction::triggered, this, [this] {
+    m.showOrHide = menu_->addAction("&Anzeigen");
+    connect(m.showOrHide, &QAction::triggered, this, [this] {
         if (isVisible())
             putAway();
         else

@@ -148,12 +148,12 @@ bool PlanWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlanWindow::showEvent(QShowEvent* event) {
-    items_.hide->setText(QStringLiteral("&Ausblenden"));
+    items_.showOrHide->setText(QStringLiteral("&Ausblenden"));
     QWidget::showEvent(event);
 }
 
 void PlanWindow::hideEvent(QHideEvent* event) {
-    items_.hide->setText(QStringLiteral("&Anzeigen"));
+    items_.showOrHide->setText(QStringLiteral("&Anzeigen"));
     QWidget::hideEvent(event);
 }
 

@@ -37,7 +37,7 @@ public:
     // The popup menu's items, in menu order.
     struct MenuItems {
         // "Anzeigen" while the window is down, "Ausblenden" while it is up.
-        QAction* hide;
+        QAction* showOrHide;
         QAction* refresh;
         QMenu* intervals;
         // One item for each entry of kIntervals, in its order.
