@@ -1,18 +1,20 @@
 // fetchUrl of a 64 MB body from a loopback server against the curl program
 // fetching the same URL, side by side in one run.
 
-#include "net/fetch.h"
+#include "qtnetwork/network_fetch.h"
 #include "support/loopback_server.h"
 
 #include "bench_util.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-int main() {
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
     const std::string body(64u << 20, 'x');
     mirvel::test::LoopbackServer server;
     server.server.Get("/plan", [&](const httplib::Request&, httplib::Response& res) {

@@ -12,7 +12,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
     # On a Wayland desktop the program runs on Wayland itself only with it.
     qt6-wayland
-    libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev libgumbo-dev liblitehtml-dev
+    zlib1g-dev libsodium-dev libcpp-httplib-dev libgumbo-dev liblitehtml-dev
     libsecret-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/access.h"
-#include "net/fetch.h"
 #include "plan/plan_model.h"
+#include "qtnetwork/network_fetch.h"
 
 #include <atomic>
 #include <ctime>

@@ -39,11 +39,13 @@ else
     view_packages=(liblitehtml0 libgumbo1 fonts-dejavu-core)
     [[ $depends != *webengine* ]] || fail "Depends names the browser engine: $depends"
 fi
-for needed in "${view_packages[@]}" libcurl4 libsodium23 libsecret-1-0; do
+for needed in "${view_packages[@]}" libsodium23 libsecret-1-0; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
-# The icon is painted, not read from SVG: the program loads no SVG library.
+# The icon is painted, not read from SVG: the program loads no SVG library;
+# the fetch is Qt's, which loads TLS only for https.
 [[ $depends != *libqt6svg* ]] || fail "Depends names the SVG library: $depends"
+[[ $depends != *libcurl* ]] || fail "Depends names a transport library: $depends"
 contents=$(dpkg-deb -c "$deb")
 for file in usr/bin/mirvel usr/libexec/mirvel/mirvel-rows usr/share/applications/mirvel.desktop \
     usr/share/icons/hicolor/scalable/apps/mirvel.svg usr/share/icons/hicolor/48x48/apps/mirvel.png \

@@ -1,4 +1,4 @@
-#include "net/fetch.h"
+#include "qtnetwork/network_fetch.h"
 #include "support/loopback_server.h"
 #include "support/raw_server.h"
 
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <thread>
+#include <zlib.h>
 
 namespace mirvel {
 namespace {
@@ -123,6 +124,55 @@ TEST(FetchLarge, BodyUpToTheLimitArrivesWholeAndOneByteMoreIsRefused) {
     }
 }
 
+std::string gzipped(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(text.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A compressed body is unpacked as it comes, within the body's bound: a
+// small answer that unpacks past it is refused, and a stream that ends
+// early or is no stream at all is no plan.
+TEST(FetchCompressed, UnpacksWithinTheBoundAndTellsABrokenStream) {
+    const std::size_t limit = FetchLimits{}.bodyBytes;
+    const std::string page = "<table><tr><td>5a</td></tr></table>";
+    const std::string whole = gzipped(page);
+    struct Case {
+        const char* name;
+        std::string sent;
+        FetchFailure failure;
+        std::string text;
+    } cases[] = {
+        {"whole", whole, FetchFailure::None, page},
+        {"at the bound", gzipped(std::string(limit, 'p')), FetchFailure::None,
+         std::string(limit, 'p')},
+        {"past the bound", gzipped(std::string(limit + 1, '\0')), FetchFailure::TooLarge, ""},
+        {"cut off", whole.substr(0, whole.size() - 12), FetchFailure::CutOff, page.substr(0, 3)},
+        {"no stream", "not compressed at all", FetchFailure::BadAnswer, ""},
+    };
+    for (const Case& c : cases) {
+        RawServer server([&](int fd) {
+            RawServer::readRequest(fd);
+            RawServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                    std::to_string(c.sent.size()) + "\r\n\r\n" + c.sent);
+        });
+        const FetchResult got = fetchPage(server.url(), FetchLimits{5, 5});
+        EXPECT_EQ(got.failure, c.failure) << c.name;
+        if (c.failure == FetchFailure::CutOff)
+            EXPECT_EQ(page.substr(0, got.text.size()), got.text) << c.name;
+        else
+            EXPECT_EQ(got.text, c.text) << c.name;
+    }
+}
+
 // Only an answer that came whole with 200 or 302 and a body is a plan page.
 TEST_F(Fetch, SaysWhyNoWholeAnswerCame) {
     struct Case {
@@ -217,11 +267,12 @@ TEST(FetchFailure, ResetInTheBodyEndsTheWaitWithAtMostWhatWasSent) {
         const linger abort{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     });
-    // The reset may overtake bytes the client has not read yet.
+    // The reset may overtake bytes the client has not read yet, the head
+    // among them: then no answer came at all.
     const FetchResult got = fetchPage(reset.url(), FetchLimits{5, 5});
     EXPECT_LE(got.text.size(), 5000u);
     EXPECT_EQ(got.text, std::string(got.text.size(), 'a'));
-    EXPECT_EQ(got.failure, FetchFailure::CutOff);
+    EXPECT_EQ(got.failure, got.status == 0 ? FetchFailure::BadAnswer : FetchFailure::CutOff);
 }
 
 TEST(FetchFailure, MalformedStatusLineGivesTheEmptyText) {

@@ -10,6 +10,7 @@
 #include "reading/contained_rows.h"
 #include "secret_service_vault.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -160,6 +161,9 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     case CommandLine::Action::Print:
         break;
     }
+    // The network's fetch runs on Qt's event loop; a core application needs
+    // no display.
+    QCoreApplication application(argc, argv);
     SecretServiceVault vault;
     PrintEnvironment environment;
     environment.width = terminalWidth();

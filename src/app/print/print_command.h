@@ -2,7 +2,7 @@
 
 #include "config/command_line.h"
 #include "config/password_vault.h"
-#include "net/fetch.h"
+#include "qtnetwork/network_fetch.h"
 
 #include <cstddef>
 #include <ctime>

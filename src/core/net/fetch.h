@@ -94,20 +94,10 @@ struct FetchResult {
     bool ok() const { return failure == FetchFailure::None; }
 };
 
-// One HTTP request, synchronous on the calling thread. Never throws.
-FetchResult fetchPage(const FetchRequest& request, const FetchLimits& limits = {},
-                      const FetchScope& scope = {});
-// The text of fetchPage alone.
-std::string fetchUrl(std::string url, const FetchLimits& limits = {});
-
-// What the refresh and the update check fetch with: fetchPage, or in tests a
-// stand-in that answers without a server.
+// What the refresh and the update check fetch with: the network's fetch
+// (qtnetwork/network_fetch.h), or in tests a stand-in that answers without a
+// server.
 using FetchFunction = std::function<FetchResult(
     const FetchRequest& request, const FetchLimits& limits, const FetchScope& scope)>;
-// fetchPage as such a function.
-inline FetchResult fetchFromNetwork(const FetchRequest& request, const FetchLimits& limits,
-                                    const FetchScope& scope) {
-    return fetchPage(request, limits, scope);
-}
 
 } // namespace mirvel

@@ -1,8 +1,8 @@
 #include "light/light_view.h"
 
 #include "light/page_canvas.h"
-#include "net/fetch.h"
 #include "page/page_weight.h"
+#include "qtnetwork/network_fetch.h"
 #include "reading/contained_rows.h"
 #include "reading/table_bounds.h"
 #include "text/encoding.h"

@@ -1,6 +1,6 @@
 #include "light/page_images.h"
 
-#include "net/fetch.h"
+#include "qtnetwork/network_fetch.h"
 
 #include <QBuffer>
 #include <QImageReader>
