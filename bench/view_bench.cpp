@@ -5,10 +5,12 @@
 
 #include "bench_util.h"
 #include "light/light_view.h"
+#include "light/page_canvas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -111,6 +113,18 @@ int main(int argc, char** argv) {
         }
     }
     scroll->setValue(0);
+    // The pointer moved over the plan, cell to cell: each move handled.
+    double hoverMs = 0;
+    QWidget* canvas = view.findChild<mirvel::PageCanvas*>();
+    for (int i = 0; i < 40; ++i) {
+        const QPointF at(10 + (i * 37) % 400, 10 + (i * 53) % 580);
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QElapsedTimer handled;
+        handled.start();
+        QApplication::sendEvent(canvas, &move);
+        hoverMs = std::max(hoverMs, handled.nsecsElapsed() / 1e6);
+    }
     // Laid out again (the window resized; an image came): the peak over the
     // layout alone. The plan is the only process's: a layout again needs no
     // parse check in a child.
@@ -130,9 +144,9 @@ int main(int argc, char** argv) {
 
     std::printf("4 MB plan (%.1f MB, 40000 rows): shown after %.1f s, longest stall %.0f ms, "
                 "longest paint %.1f ms, memory while shown +%.0f MB, stall while the next plan "
-                "replaced it %.0f ms\n",
+                "replaced it %.0f ms, longest pointer move %.1f ms\n",
                 plan.size() / 1048576.0, big.ms / 1000, big.longestStallMs, paintMs,
-                (shownKb - before) / 1024.0, next.longestStallMs);
+                (shownKb - before) / 1024.0, next.longestStallMs, hoverMs);
     summaryRow("4 MB plan: handed over to shown", cell("%.1f s", big.ms / 1000), "—", "—", "",
                true);
     summaryRow("4 MB plan: longest stall of the window while laid out",
@@ -143,6 +157,8 @@ int main(int argc, char** argv) {
                next.longestStallMs <= 100);
     summaryRow("4 MB plan: the longest paint of the window", cell("%.1f ms", paintMs), "—", "—",
                "≤ 50 ms", paintMs <= 50);
+    summaryRow("4 MB plan: the longest pointer move over it", cell("%.1f ms", hoverMs), "—", "—",
+               "≤ 50 ms", hoverMs <= 50);
     summaryRow("4 MB plan: memory while shown", cell("+%.0f MB", (shownKb - before) / 1024.0), "—",
                "—", "", true);
     summaryRow("4 MB plan: peak while laid out again", cell("+%.0f MB", relayoutPeakMb),

@@ -128,6 +128,41 @@ TEST(LightView, ThePointerIsAPointingHandOverLinksOnly) {
     EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor);
 }
 
+// The pointer finds links through the layout's own list of them, wherever
+// they lie in a long plan: in a cell, spread over two lines, or nowhere.
+TEST(LightView, ThePointerFindsLinksAnywhereInALongPlan) {
+    LightView view;
+    view.resize(434, 400);
+    view.show();
+    std::string rows;
+    for (int i = 0; i < 2000; ++i)
+        rows += "<tr><td>Mo</td><td>" + std::to_string(i) + "</td><td>" +
+                (i == 1500 ? std::string("<a id=far href=#x target=_blank>Supplierung</a>")
+                           : std::string("Mathematik")) +
+                "</td></tr>";
+    ASSERT_TRUE(load(view, "<table>" + rows +
+                               "</table><p style='width:60px'><a id=wrapped "
+                               "href=#y target=_blank>eins zwei drei</a></p>"));
+    QWidget* canvas = view.focusProxy();
+    QSignalSpy refused(&view, &PlanView::newWindowRefused);
+    for (const char* id : {"far", "wrapped"}) {
+        const auto element = view.layout()->document->root()->select_one(std::string("#") + id);
+        ASSERT_TRUE(element);
+        const PageText text = PageText::of(element);
+        ASSERT_FALSE(text.words.empty());
+        // The last word: on the next line where the link wraps.
+        const QPoint at = text.words.back().box.center();
+        view.findChild<QScrollArea*>()->ensureVisible(at.x(), at.y(), 0, 100);
+        QTest::mouseMove(canvas, at);
+        EXPECT_EQ(canvas->cursor().shape(), Qt::PointingHandCursor) << id;
+        QTest::mouseMove(canvas, at + QPoint(0, 60));
+        EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor) << id;
+        const int before = refused.count();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(refused.wait(5000) || refused.count() > before) << id << " is followed";
+    }
+}
+
 TEST(LightView, ARightClickAnywhereAsksForTheMenu) {
     LightView view;
     view.resize(434, 400);

@@ -187,7 +187,6 @@ void LightView::showLayout(quint64 serial, std::shared_ptr<PageLayout> layout,
         // link replaces the document.
         QTimer::singleShot(0, this, [this, href, target] { linkClicked(href, target); });
     };
-    layout_->container->onCursor = [this](const QCursor& cursor) { canvas_->setCursor(cursor); };
     canvas_->showPage(layout_.get());
     fitCanvas();
     if (std::exchange(navigationPending_, false))

@@ -82,20 +82,11 @@ void PageCanvas::mousePressEvent(QMouseEvent* event) {
     dragging_ = false;
     selection_.clear();
     update();
-    if (auto* document = this->document()) {
-        litehtml::position::vector changed;
-        document->on_lbutton_down(pressedAt_.x(), pressedAt_.y(), pressedAt_.x(), pressedAt_.y(),
-                                  changed);
-    }
 }
 
 void PageCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (auto* document = this->document()) {
-        litehtml::position::vector changed;
-        if (document->on_mouse_over(at.x(), at.y(), at.x(), at.y(), changed))
-            update();
-    }
+    setCursor(linkAt(at) ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (!pressed_)
         return;
     if (!dragging_ && (at - pressedAt_).manhattanLength() < QApplication::startDragDistance())
@@ -110,19 +101,18 @@ void PageCanvas::mouseReleaseEvent(QMouseEvent* event) {
         return;
     pressed_ = false;
     const QPoint at = event->position().toPoint();
-    auto* document = this->document();
-    if (document && !dragging_) {
-        litehtml::position::vector changed;
-        document->on_lbutton_up(at.x(), at.y(), at.x(), at.y(), changed);
-    }
+    if (!dragging_)
+        if (const litehtml::element::ptr link = linkAt(at))
+            page_->container->on_anchor_click(link->get_attr("href"), link);
     dragging_ = false;
 }
 
 void PageCanvas::leaveEvent(QEvent*) {
-    if (auto* document = this->document()) {
-        litehtml::position::vector changed;
-        document->on_mouse_leave(changed);
-    }
+    unsetCursor();
+}
+
+litehtml::element::ptr PageCanvas::linkAt(QPoint at) const {
+    return page_ ? page_->links.at(at) : nullptr;
 }
 
 void PageCanvas::contextMenuEvent(QContextMenuEvent* event) {

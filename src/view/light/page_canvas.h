@@ -11,8 +11,8 @@ class PageCanvasAccessible;
 struct PageLayout;
 
 // The widget a laid-out page is drawn on, in the view's scroll area: it
-// paints the page and the selected words, passes the pointer to the page
-// (links, hover) and selects words by dragging. A screen reader reads it as
+// paints the page and the selected words, follows links and selects words
+// by dragging. A screen reader reads it as
 // the page's blocks and tables (PageCanvasAccessible).
 class PageCanvas : public QWidget {
     Q_OBJECT
@@ -49,6 +49,7 @@ protected:
 
 private:
     litehtml::document* document() const;
+    litehtml::element::ptr linkAt(QPoint at) const;
     void pageChanged();
 
     PageLayout* page_ = nullptr;

@@ -456,14 +456,8 @@ void PageContainer::on_anchor_click(const litehtml::tchar_t* url,
         onLinkClicked(url ? url : "", target ? target : "");
 }
 
-void PageContainer::set_cursor(const litehtml::tchar_t* cursor) {
-    if (!onCursor)
-        return;
-    const std::string_view name = cursor ? cursor : "";
-    onCursor(QCursor(name == "pointer" ? Qt::PointingHandCursor
-                     : name == "text"  ? Qt::IBeamCursor
-                                       : Qt::ArrowCursor));
-}
+// The canvas sets the cursor from its own hit test (PageCanvas::linkAt).
+void PageContainer::set_cursor(const litehtml::tchar_t*) {}
 
 void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
     QString words = QString::fromStdString(text);

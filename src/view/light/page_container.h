@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -42,7 +41,6 @@ public:
     void paint(litehtml::document& document, QPainter& painter, const QRect& clip);
 
     std::function<void(const std::string& url, const std::string& target)> onLinkClicked;
-    std::function<void(const QCursor& cursor)> onCursor;
 
     // The engine's text is read from this style sheet first.
     static const char* defaultStyleSheet();

@@ -24,6 +24,7 @@ std::unique_ptr<PageLayout> layOutPage(const PageSource& source, int width, int 
     layout->width = width;
     layout->weight = source.weight;
     layout->size = QSize(std::max(layout->document->width(), width), layout->document->height());
+    layout->links = PageLinks::of(layout->document->root());
     return layout;
 }
 

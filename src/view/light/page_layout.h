@@ -1,6 +1,7 @@
 #pragma once
 
 #include "light/page_container.h"
+#include "light/page_links.h"
 
 #include <QSize>
 #include <litehtml.h>
@@ -20,6 +21,8 @@ struct PageLayout {
     QSize size;
     // Its source's weight (pageWeight).
     std::size_t weight = 0;
+    // Where its links lie, for the pointer.
+    PageLinks links;
 
     ~PageLayout();
 };
