@@ -1,5 +1,6 @@
-// fetchUrl of a 64 MB body from a loopback server against the curl program
-// fetching the same URL, side by side in one run.
+// fetchUrl of a 64 MB page from a loopback server against the curl program
+// fetching the same URL, side by side in one run; both ask for the page
+// compressed, as the fetch always does.
 
 #include "qtnetwork/network_fetch.h"
 #include "support/loopback_server.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
 
     std::size_t got = 0;
     const double lade = mirvel::bench::bestSeconds(5, [&] { got = mirvel::fetchUrl(url).size(); });
-    const std::string command = "curl -s -o /dev/null '" + url + "'";
+    const std::string command = "curl -s --compressed -o /dev/null '" + url + "'";
     int status = 0;
     const double curl =
         mirvel::bench::bestSeconds(5, [&] { status = std::system(command.c_str()); });
@@ -38,6 +39,6 @@ int main(int argc, char** argv) {
                 lade / curl);
     using mirvel::bench::cell;
     mirvel::bench::summaryRow("`fetchUrl`, 64 MB body from loopback", cell("%.3f s", lade),
-                              cell("`curl -s -o /dev/null` %.3f s", curl),
+                              cell("`curl -s --compressed` %.3f s", curl),
                               cell("%.2f", lade / curl), "≤ 1.2", lade / curl <= 1.2);
 }
