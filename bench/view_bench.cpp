@@ -55,7 +55,8 @@ struct Shown {
 
 // Hands the document over and serves the event loop until it shows, ticking
 // every millisecond to find the longest gap between ticks.
-Shown showAndWatch(mirvel::LightView& view, const std::string& html) {
+// The document is handed over as the program hands it: moved, not copied.
+Shown showAndWatch(mirvel::LightView& view, std::string html) {
     QElapsedTimer clock;
     clock.start();
     double lastTick = 0, longest = 0;
@@ -70,8 +71,9 @@ Shown showAndWatch(mirvel::LightView& view, const std::string& html) {
             loop.quit();
     });
     ticker.start();
-    view.loadFromMemory(html);
+    // The handing over counts: it runs on the window's thread.
     lastTick = clock.nsecsElapsed() / 1e6;
+    view.loadFromMemory(std::move(html));
     loop.exec();
     return {clock.nsecsElapsed() / 1e6, longest};
 }
@@ -141,6 +143,12 @@ int main(int argc, char** argv) {
     const double layoutMb = (shownKb - before) / 1024.0;
     const double relayoutPeakMb = (peakKb() - before) / 1024.0;
     const Shown next = showAndWatch(view, small);
+    // The largest answer a fetch takes: too heavy to lay out, it is told so.
+    std::string huge = "<table>";
+    while (huge.size() < (64u << 20) - 200)
+        huge += "<tr><td>Mo</td><td>3</td><td>Mathematik</td></tr>";
+    huge += "</table>";
+    const Shown largest = showAndWatch(view, std::move(huge));
 
     std::printf("4 MB plan (%.1f MB, 40000 rows): shown after %.1f s, longest stall %.0f ms, "
                 "longest paint %.1f ms, memory while shown +%.0f MB, stall while the next plan "
@@ -155,6 +163,9 @@ int main(int argc, char** argv) {
     summaryRow("4 MB plan: longest stall while the next plan replaces it",
                cell("%.0f ms", next.longestStallMs), "—", "—", "≤ 100 ms",
                next.longestStallMs <= 100);
+    summaryRow("64 MiB plan: longest stall of the window while handed over and told too large",
+               cell("%.0f ms", largest.longestStallMs), "—", "—", "≤ 50 ms",
+               largest.longestStallMs <= 50);
     summaryRow("4 MB plan: the longest paint of the window", cell("%.1f ms", paintMs), "—", "—",
                "≤ 50 ms", paintMs <= 50);
     summaryRow("4 MB plan: the longest pointer move over it", cell("%.1f ms", hoverMs), "—", "—",

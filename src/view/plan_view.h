@@ -44,8 +44,10 @@ public:
     // ready. False when it is not ready after waitMs.
     virtual bool showBlank(int waitMs) = 0;
     // Shows the bytes as an HTML document, read as UTF-8 when they are valid
-    // UTF-8 and as windows-1252 otherwise; they are served from memory.
-    virtual void loadFromMemory(std::string_view html) = 0;
+    // UTF-8 and as windows-1252 otherwise; they are served from memory. The
+    // view keeps them: a plan of many megabytes is not copied on the
+    // window's thread.
+    virtual void loadFromMemory(std::string html) = 0;
     // The bytes of the last document loaded from memory.
     virtual const QByteArray& memoryDocument() const = 0;
     // The selected text onto the clipboard; the whole page selected.

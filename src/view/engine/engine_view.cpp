@@ -224,7 +224,7 @@ void EngineView::onRendererGone(int status) {
     });
 }
 
-void EngineView::loadFromMemory(std::string_view html) {
+void EngineView::loadFromMemory(std::string html) {
     // Resizing keeps the memory of the last document once its reply is done.
     QByteArray& document = handler_->document;
     document.resize(qsizetype(html.size()));

@@ -27,7 +27,7 @@ public:
     // When the blank page takes longer than waitMs (a hung or dead
     // renderer), the page gets a fresh renderer and it is tried once more.
     bool showBlank(int waitMs) override;
-    void loadFromMemory(std::string_view html) override;
+    void loadFromMemory(std::string html) override;
     const QByteArray& memoryDocument() const override;
     void copySelection() override;
     void selectAll() override;

@@ -32,6 +32,16 @@ constexpr std::size_t kCheckedPageBytes = 64 << 10;
 constexpr uint kLayoutStackBytes = 512u << 20;
 
 // In place of a page the layout would take all the memory or minutes over.
+// The bytes handed over as the page they are, weighed.
+std::shared_ptr<const PageSource> read(const PageSource& handed) {
+    auto source = std::make_shared<PageSource>();
+    source->utf8 = handed.guessCharset ? asUtf8(*handed.unread) : *handed.unread;
+    source->weight = pageWeight(source->utf8);
+    source->baseUrl = handed.baseUrl;
+    source->images = handed.images;
+    return source;
+}
+
 std::string unshownPage(std::size_t bytes) {
     return "<html><body style=\"font-family: sans-serif\"><h3>Die Seite ist zu groß oder zu "
            "tief verschachtelt, um sie hier zu zeigen (" +
@@ -132,22 +142,29 @@ void LightView::startLayout(bool completesNavigation) {
         // first layout changed it.
         std::shared_ptr<const PageSource> checked;
         const auto unshown = [&] {
-            auto replaced = std::make_shared<PageSource>(*source);
-            replaced->utf8 = unshownPage(source->utf8.size());
+            auto replaced = std::make_shared<PageSource>();
+            replaced->utf8 =
+                unshownPage(source->unread ? source->unread->size() : source->utf8.size());
             replaced->weight = pageWeight(replaced->utf8);
+            replaced->baseUrl = source->baseUrl;
+            replaced->images = source->images;
             return replaced;
         };
         // A layout that a newer one overtook before it started is skipped.
         if (serial == layoutSerial_) {
             std::shared_ptr<const PageSource> shown = source;
-            if (check) {
+            if (source->unread)
+                shown = read(*source);
+            if (shown->weight > kMaxPageWeight) {
+                shown = unshown();
+            } else if (check) {
                 // The layout engine parses as the contained parser does,
                 // only without a limit: a page that holds that one up is
                 // not shown. Its tables' grids count in its weight.
-                if (source->utf8.size() > kCheckedPageBytes && !parsesInTime(source->utf8)) {
+                if (shown->utf8.size() > kCheckedPageBytes && !parsesInTime(shown->utf8)) {
                     shown = unshown();
                 } else {
-                    auto bounded = std::make_shared<PageSource>(*source);
+                    auto bounded = std::make_shared<PageSource>(*shown);
                     const std::size_t gridCells = boundTables(bounded->utf8);
                     bounded->weight = pageWeight(bounded->utf8) + gridCells / kGridCellsPerWeight;
                     shown = bounded->weight > kMaxPageWeight ? unshown() : std::move(bounded);
@@ -220,15 +237,16 @@ void LightView::imagesArrived() {
     startLayout(false);
 }
 
-void LightView::showPage(QUrl url, std::string utf8, bool completesNavigation) {
+void LightView::showPage(QUrl url, std::shared_ptr<const std::string> text,
+                         bool completesNavigation, bool guessCharset) {
     url_ = std::move(url);
     auto source = std::make_shared<PageSource>();
-    source->weight = pageWeight(utf8);
-    if (source->weight > kMaxPageWeight) {
-        utf8 = unshownPage(utf8.size());
-        source->weight = pageWeight(utf8);
-    }
-    source->utf8 = std::move(utf8);
+    // At most this for every byte (a word of one letter and its space
+    // weighs three): the guess that decides whether the page shown must
+    // go first.
+    source->weight = text->size() / 2 * 3;
+    source->unread = std::move(text);
+    source->guessCharset = guessCharset;
     if (url_.scheme() == "http" || url_.scheme() == "https")
         source->baseUrl = url_.toString(QUrl::FullyEncoded).toStdString();
     source->images = std::make_shared<const PageImages>(images_.images());
@@ -259,7 +277,8 @@ void LightView::navigate(const QUrl& url) {
         return;
     }
     if (url.scheme().toLatin1() == documentScheme()) {
-        showPage(url, asUtf8({memory_.constData(), std::size_t(memory_.size())}), true);
+        if (memoryBytes_)
+            showPage(url, memoryBytes_, true, true);
         return;
     }
     linkThread_.start([this, url, navigation] {
@@ -274,7 +293,7 @@ void LightView::navigate(const QUrl& url) {
             this,
             [this, url, navigation, page = std::move(page)]() mutable {
                 if (navigation == navigationSerial_)
-                    showPage(url, std::move(page), true);
+                    showPage(url, std::make_shared<const std::string>(std::move(page)), true);
             },
             Qt::QueuedConnection);
     });
@@ -285,21 +304,17 @@ bool LightView::showBlank(int waitMs) {
     return waitUntilReady(waitMs);
 }
 
-void LightView::loadFromMemory(std::string_view html) {
+void LightView::loadFromMemory(std::string html) {
     const bool changed = std::string_view(memory_.constData(), std::size_t(memory_.size())) != html;
-    // Resizing keeps the memory of the last document ...
-    memory_.resize(qsizetype(html.size()));
-    std::memcpy(memory_.data(), html.data(), html.size());
-    // ... but not the memory of one big plan for the rest of the run.
-    if (memory_.capacity() > (1 << 20) && memory_.capacity() > 2 * memory_.size())
-        memory_.squeeze();
+    memoryBytes_ = std::make_shared<const std::string>(std::move(html));
+    memory_ = QByteArray::fromRawData(memoryBytes_->data(), qsizetype(memoryBytes_->size()));
     static quint64 serial = 0;
     ++navigationSerial_;
     if (changed)
         images_.planChanged();
     setState(State::Loading);
     showPage(QUrl(QString::fromLatin1(documentScheme()) + ":/plan/" + QString::number(++serial)),
-             asUtf8(html), true);
+             memoryBytes_, true, true);
 }
 
 void LightView::linkClicked(const std::string& href, const std::string& target) {

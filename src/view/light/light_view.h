@@ -29,7 +29,7 @@ public:
 
     void navigate(const QUrl& url) override;
     bool showBlank(int waitMs) override;
-    void loadFromMemory(std::string_view html) override;
+    void loadFromMemory(std::string html) override;
     const QByteArray& memoryDocument() const override { return memory_; }
     void copySelection() override;
     void selectAll() override;
@@ -51,7 +51,8 @@ private:
                     std::shared_ptr<const PageSource> checked);
     void imagesArrived();
     void linkClicked(const std::string& href, const std::string& target);
-    void showPage(QUrl url, std::string utf8, bool completesNavigation);
+    void showPage(QUrl url, std::shared_ptr<const std::string> text, bool completesNavigation,
+                  bool guessCharset = false);
     void retire(std::shared_ptr<PageLayout> layout);
     void fitCanvas();
     void completeNavigation();
@@ -59,6 +60,9 @@ private:
 
     QScrollArea* scroll_;
     PageCanvas* canvas_;
+    // The last document loaded from memory, and the same bytes as memory_
+    // without a copy.
+    std::shared_ptr<const std::string> memoryBytes_;
     QByteArray memory_;
     QUrl url_;
     std::shared_ptr<const PageSource> source_;

@@ -33,6 +33,12 @@ struct PageSource {
     std::size_t weight = 0; // pageWeight(utf8)
     std::string baseUrl;
     std::shared_ptr<const PageImages> images;
+    // Handed over, not yet read (utf8 empty, weight a guess from their
+    // size): the bytes as they came, to be made UTF-8 where `guessCharset`.
+    // The layout's thread reads them: a plan of many megabytes would hold
+    // the window up.
+    std::shared_ptr<const std::string> unread = {};
+    bool guessCharset = false;
 };
 
 // Parses and lays the page out at the width; when it then is higher than the

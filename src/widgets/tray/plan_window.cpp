@@ -1,6 +1,5 @@
 #include "tray/plan_window.h"
 
-#include "memory/memory_advice.h"
 #include "panel/header_panel.h"
 #include "plan_view.h"
 #include "qt/colors.h"
@@ -103,9 +102,9 @@ PlanWindow::~PlanWindow() = default;
 bool PlanWindow::showPlanDocument(const std::string& document) {
     if (!planView_->showBlank(kBlankPageWaitMs))
         return false;
-    joinLinesCrLf(document, viewBytes_);
-    planView_->loadFromMemory(viewBytes_);
-    giveBackSpareMemory(viewBytes_);
+    std::string bytes;
+    joinLinesCrLf(document, bytes);
+    planView_->loadFromMemory(std::move(bytes));
     return true;
 }
 

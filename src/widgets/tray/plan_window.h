@@ -135,8 +135,6 @@ private:
     WindowPlacement placement_;
     WindowPlacer* placer_ = nullptr;
 
-    // The bytes handed to the view, kept so that their memory is reused.
-    std::string viewBytes_;
     bool sessionEnding_ = false;
 };
 
