@@ -14,6 +14,8 @@ packages=(
     qt6-wayland
     zlib1g-dev libsodium-dev libcpp-httplib-dev libgumbo-dev liblitehtml-dev
     libsecret-1-dev
+    # The tray benchmark is a tray host itself, over X.
+    libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     curl
