@@ -368,6 +368,27 @@ TEST(FetchScope, TellsLocalAddressesFromPublicOnes) {
     }
 }
 
+// Where the environment names a proxy, the fetch asks it for the whole
+// address, by the name: the proxy may know hosts this machine cannot find.
+TEST(FetchProxy, GoesThroughTheProxyTheEnvironmentNames) {
+    std::string asked;
+    RawServer proxy([&](int fd) {
+        std::string head;
+        char c;
+        while (head.find("\r\n\r\n") == std::string::npos && ::read(fd, &c, 1) == 1)
+            head += c;
+        asked = head.substr(0, head.find("\r\n"));
+        RawServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nPlan");
+    });
+    const std::string address = proxy.url().substr(7, proxy.url().size() - 8);
+    setenv("http_proxy", ("http://" + address).c_str(), 1);
+    const FetchResult got = fetchPage("http://plan.schule.invalid/supp.html", FetchLimits{5, 5});
+    unsetenv("http_proxy");
+    EXPECT_EQ(got.text, "Plan");
+    EXPECT_EQ(asked, "GET http://plan.schule.invalid/supp.html HTTP/1.1");
+    EXPECT_FALSE(got.localPeer) << "the proxy's place says nothing of the plan's";
+}
+
 // A login goes as HTTP Basic authentication to the host it was given for,
 // and never along a redirection to another host.
 TEST(FetchLogin, GoesToItsOwnHostAlone) {

@@ -1,7 +1,9 @@
 #include "qtnetwork/network_fetch.h"
 
+#include "files/user_folders.h"
 #include "memory/memory_advice.h"
 #include "net/body_inflater.h"
+#include "net/proxy_setting.h"
 #include "net/service_address.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <netinet/in.h>
@@ -92,7 +95,6 @@ bool isConnectionFault(QNetworkReply::NetworkError error) {
 class Transfer {
 public:
     Transfer(const FetchLimits& limits, const FetchScope& scope) : limits_(limits), scope_(scope) {
-        manager_.setProxy(QNetworkProxy::NoProxy);
         manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         total_.setSingleShot(true);
         phase_.setSingleShot(true);
@@ -129,7 +131,10 @@ private:
 
     bool stopped() const { return timedOut_ || cancelled_ || tooBig_ || unreadable_; }
     std::optional<QList<QHostAddress>> resolve(const QString& host);
-    Answer ask(const QUrl& url, const QHostAddress& address, const QByteArray& method);
+    Answer askOnce(const QUrl& url, const QByteArray& method, bool& refused);
+    // Asks `address` where given, else whoever the proxy reaches.
+    Answer ask(const QUrl& url, const std::optional<QHostAddress>& address,
+               const QByteArray& method);
     void readHead(QNetworkReply& reply, Answer& answer);
     void readBody(QNetworkReply& reply);
     void waitForConnection() { phase_.start(std::chrono::seconds(limits_.connectSeconds)); }
@@ -169,16 +174,19 @@ std::optional<QList<QHostAddress>> Transfer::resolve(const QString& host) {
     return found;
 }
 
-Transfer::Answer Transfer::ask(const QUrl& url, const QHostAddress& address,
+Transfer::Answer Transfer::ask(const QUrl& url, const std::optional<QHostAddress>& address,
                                const QByteArray& method) {
     QUrl pinned = url;
-    pinned.setHost(address.toString());
+    if (address)
+        pinned.setHost(address->toString());
     QNetworkRequest request(pinned);
-    QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
-    if (url.port() != -1)
-        host += ':' + QByteArray::number(url.port());
-    request.setRawHeader("Host", host);
-    request.setPeerVerifyName(url.host());
+    if (address) {
+        QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
+        if (url.port() != -1)
+            host += ':' + QByteArray::number(url.port());
+        request.setRawHeader("Host", host);
+        request.setPeerVerifyName(url.host());
+    }
     // The Host header above speaks for the name; HTTP/2 would name the address.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -288,6 +296,46 @@ void Transfer::readBody(QNetworkReply& reply) {
     }
 }
 
+// One request of the fetch: to the URL's host by each of its addresses in
+// turn until one answers, or through the user's proxy by the name.
+Transfer::Answer Transfer::askOnce(const QUrl& url, const QByteArray& method, bool& refused) {
+    const std::optional<ProxySetting> proxy =
+        proxyFor(url.scheme().toStdString(), url.host().toStdString(), environment);
+    manager_.setProxy(
+        proxy ? QNetworkProxy(QNetworkProxy::HttpProxy, QString::fromStdString(proxy->host),
+                              quint16(proxy->port), QString::fromStdString(proxy->user),
+                              QString::fromStdString(proxy->password))
+              : QNetworkProxy(QNetworkProxy::NoProxy));
+    peer_ = {};
+    body_.clear();
+    if (proxy && !scope_.publicOnly)
+        return ask(url, std::nullopt, method);
+    const std::optional<QList<QHostAddress>> addresses = resolve(url.host());
+    if (!addresses)
+        return {};
+    const auto local = [](const QHostAddress& address) { return isLocal(address); };
+    // Through the proxy the fetch cannot see where the name leads; where
+    // only public addresses may be reached, it must lead to none other here.
+    if (proxy) {
+        refused = addresses->isEmpty() || std::any_of(addresses->begin(), addresses->end(), local);
+        return refused ? Answer{} : ask(url, std::nullopt, method);
+    }
+    Answer answer{0, {}, QNetworkReply::HostNotFoundError, {}, true};
+    bool tried = false;
+    for (const QHostAddress& address : *addresses) {
+        if (scope_.publicOnly && local(address))
+            continue;
+        tried = true;
+        peer_ = address;
+        body_.clear();
+        answer = ask(url, address, method);
+        if (!(answer.status == 0 && isConnectionFault(answer.error)) || stopped())
+            break;
+    }
+    refused = !tried && !addresses->isEmpty();
+    return answer;
+}
+
 FetchResult Transfer::run(const FetchRequest& request) {
     QUrl url(QString::fromStdString(withHttpPrefix(request.url)), QUrl::TolerantMode);
     if (!request.user.empty()) {
@@ -311,23 +359,10 @@ FetchResult Transfer::run(const FetchRequest& request) {
             break;
         }
         url.setScheme(scheme);
-        const std::optional<QList<QHostAddress>> addresses = resolve(url.host());
-        if (!addresses)
+        answer = askOnce(url, method, refused);
+        if (refused)
             break;
-        answer = {0, {}, QNetworkReply::HostNotFoundError, {}, true};
-        bool tried = false;
-        for (const QHostAddress& address : *addresses) {
-            if (scope_.publicOnly && isLocal(address))
-                continue;
-            tried = true;
-            peer_ = address;
-            body_.clear();
-            answer = ask(url, address, method);
-            if (!(answer.status == 0 && isConnectionFault(answer.error)) || stopped())
-                break;
-        }
-        refused = !tried && !addresses->isEmpty();
-        if (!tried || answer.redirect.isEmpty() || stopped())
+        if (answer.redirect.isEmpty() || stopped())
             break;
         if (hop == kMaxRedirects) {
             redirects = true;
