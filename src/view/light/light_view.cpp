@@ -31,9 +31,8 @@ constexpr std::size_t kCheckedPageBytes = 64 << 10;
 // the reservation costs memory.
 constexpr uint kLayoutStackBytes = 512u << 20;
 
-// In place of a page the layout would take all the memory or minutes over.
 // The bytes handed over as the page they are, weighed.
-std::shared_ptr<const PageSource> read(const PageSource& handed) {
+std::shared_ptr<const PageSource> readSource(const PageSource& handed) {
     auto source = std::make_shared<PageSource>();
     source->utf8 = handed.guessCharset ? asUtf8(*handed.unread) : *handed.unread;
     source->weight = pageWeight(source->utf8);
@@ -42,6 +41,7 @@ std::shared_ptr<const PageSource> read(const PageSource& handed) {
     return source;
 }
 
+// In place of a page the layout would take all the memory or minutes over.
 std::string unshownPage(std::size_t bytes) {
     return "<html><body style=\"font-family: sans-serif\"><h3>Die Seite ist zu groß oder zu "
            "tief verschachtelt, um sie hier zu zeigen (" +
@@ -154,7 +154,7 @@ void LightView::startLayout(bool completesNavigation) {
         if (serial == layoutSerial_) {
             std::shared_ptr<const PageSource> shown = source;
             if (source->unread)
-                shown = read(*source);
+                shown = readSource(*source);
             if (shown->weight > kMaxPageWeight) {
                 shown = unshown();
             } else if (check) {
@@ -277,8 +277,7 @@ void LightView::navigate(const QUrl& url) {
         return;
     }
     if (url.scheme().toLatin1() == documentScheme()) {
-        if (memoryBytes_)
-            showPage(url, memoryBytes_, true, true);
+        showPage(url, memoryBytes_, true, true);
         return;
     }
     linkThread_.start([this, url, navigation] {
@@ -305,9 +304,10 @@ bool LightView::showBlank(int waitMs) {
 }
 
 void LightView::loadFromMemory(std::string html) {
-    const bool changed = std::string_view(memory_.constData(), std::size_t(memory_.size())) != html;
+    const bool changed = *memoryBytes_ != html;
     memoryBytes_ = std::make_shared<const std::string>(std::move(html));
-    memory_ = QByteArray::fromRawData(memoryBytes_->data(), qsizetype(memoryBytes_->size()));
+    memory_ = {};
+    memoryCopied_ = false;
     static quint64 serial = 0;
     ++navigationSerial_;
     if (changed)
@@ -315,6 +315,12 @@ void LightView::loadFromMemory(std::string html) {
     setState(State::Loading);
     showPage(QUrl(QString::fromLatin1(documentScheme()) + ":/plan/" + QString::number(++serial)),
              memoryBytes_, true, true);
+}
+
+const QByteArray& LightView::memoryDocument() const {
+    if (!std::exchange(memoryCopied_, true))
+        memory_ = QByteArray(memoryBytes_->data(), qsizetype(memoryBytes_->size()));
+    return memory_;
 }
 
 void LightView::linkClicked(const std::string& href, const std::string& target) {

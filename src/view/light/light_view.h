@@ -30,7 +30,7 @@ public:
     void navigate(const QUrl& url) override;
     bool showBlank(int waitMs) override;
     void loadFromMemory(std::string html) override;
-    const QByteArray& memoryDocument() const override { return memory_; }
+    const QByteArray& memoryDocument() const override;
     void copySelection() override;
     void selectAll() override;
     void setLocalImagesAllowed(bool allowed) override;
@@ -60,10 +60,11 @@ private:
 
     QScrollArea* scroll_;
     PageCanvas* canvas_;
-    // The last document loaded from memory, and the same bytes as memory_
-    // without a copy.
-    std::shared_ptr<const std::string> memoryBytes_;
-    QByteArray memory_;
+    // The last document loaded from memory, shared with its layout; as a
+    // QByteArray only when asked for (a copy).
+    std::shared_ptr<const std::string> memoryBytes_ = std::make_shared<const std::string>();
+    mutable QByteArray memory_;
+    mutable bool memoryCopied_ = true;
     QUrl url_;
     std::shared_ptr<const PageSource> source_;
     // Whether source_ is known to parse in time.
