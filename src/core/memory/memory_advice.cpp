@@ -17,10 +17,4 @@ void adviseHugePages([[maybe_unused]] void* buffer, [[maybe_unused]] std::size_t
 #endif
 }
 
-void giveBackSpareMemory(std::string& buffer) {
-    constexpr std::size_t kSpareBytes = 1u << 20;
-    if (buffer.capacity() > kSpareBytes && buffer.capacity() > 2 * buffer.size())
-        buffer.shrink_to_fit();
-}
-
 } // namespace mirvel
