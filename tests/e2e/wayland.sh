@@ -86,6 +86,10 @@ bus_has() {
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
 wait_for 100 bus_has org.kde.StatusNotifierWatcher || { echo "swaybar has no watcher"; exit 1; }
+# A keyboard all along, as a real seat has: else the seat would gain one
+# with each wtype and lose it when wtype ends, and the window would lose the
+# keyboard with it.
+start_as_user "$work/keyboard.log" wtype -s 86400000
 start_as_user "$work/dunst.log" dunst
 wait_for 100 bus_has org.freedesktop.Notifications || { echo "dunst did not start"; exit 1; }
 start_as_user "$work/notifications.log" \
@@ -186,11 +190,27 @@ choose_from_menu() {
     [ -n "$id" ] && as_user dbus-send --session --print-reply --dest="$(item)" "$(menu_path)" \
         com.canonical.dbusmenu.Event "int32:$id" string:clicked variant:int32:0 uint32:0 >/dev/null
 }
+# Every window sway makes from here on, an event a line; a change of
+# workspace tells that the subscription stands.
+start_as_user "$work/windows.log" swaymsg -r -m -t subscribe '["window", "workspace"]'
+subscribed() {
+    as_user swaymsg workspace 3 >/dev/null
+    as_user swaymsg workspace 1 >/dev/null
+    grep -q workspace "$work/windows.log"
+}
+wait_for 50 subscribed
+windows_made() { grep -c '"change": *"new"' "$work/windows.log"; }
 click_icon ContextMenu
 check "a right click on the icon brings the window with its menu" wait_for 100 window_shown
 take_picture "$artifacts/menu.png"
+# To "Automatisch aktualisieren", into its submenu, down to "5 min".
+key -k Down -k Down -k Right -k Down -k Down -k Down -k Return
+check "whose keys choose an interval in its submenu" wait_for 100 ini_has "int=300000"
+check "the menu is drawn inside the window, not as a window of its own" \
+    eval '[ "$(windows_made)" = 1 ]'
+check "and the window stays, with the focus" window_focused
 click_icon Activate
-check "and a click on the icon takes both away" wait_for 100 window_gone
+check "a click on the icon takes it away" wait_for 100 window_gone
 check "the menu is exported with its items" eval '[ -n "$(menu_item "Programm _beenden")" ]'
 choose_from_menu "A_ktualisieren"
 check "the alert of a refresh reaches the notification server" \

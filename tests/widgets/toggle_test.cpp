@@ -92,15 +92,82 @@ TEST_F(Toggle, WithoutATrayTheFocusGoingElsewhereLeavesIt) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(Toggle, AHostAskingForTheMenuGetsItAtTheCaptionAndItGoesWithTheWindow) {
-    emit icon.menuAsked();
+// swaybar asks for the menu over the bus: no click or key of the user's
+// came to the window, so the compositor would not make a popup of it.
+class ToggleMenu : public Toggle {
+protected:
+    void SetUp() override {
+        Toggle::SetUp();
+        emit icon.menuAsked();
+        ASSERT_TRUE(window->isVisible());
+        drawn = window->findChild<QMenu*>("menuInWindow");
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_TRUE(drawn->isVisible());
+    }
+    void press(Qt::Key key) { QTest::keyClick(drawn, key); }
+
+    QMenu* drawn = nullptr;
+};
+
+TEST_F(ToggleMenu, OpensInsideTheWindowAtTheCaptionWithTheTraysItems) {
+    EXPECT_FALSE(drawn->isWindow());
+    EXPECT_EQ(drawn->window(), &*window);
+    const HeaderPanel& panel = test::panelOf(*window);
+    EXPECT_EQ(drawn->pos(), panel.mapTo(&*window, panel.captionButtonRect().bottomLeft()));
+    EXPECT_TRUE(window->rect().contains(drawn->geometry()));
+    EXPECT_EQ(drawn->actions(), test::menuOf(*window).actions());
+    EXPECT_FALSE(test::menuOf(*window).isVisible());
+    EXPECT_EQ(drawn->activeAction(), window->items().showOrHide) << "the keyboard starts on it";
+    EXPECT_EQ(window->items().showOrHide->text(), "&Ausblenden");
+}
+
+TEST_F(ToggleMenu, TheKeysChooseAnItemAsInAPopup) {
+    bool refreshed = false;
+    QObject::connect(&*window, &PlanWindow::refreshRequested, [&] { refreshed = true; });
+    // Down past the separator to "Aktualisieren".
+    press(Qt::Key_Down);
+    EXPECT_EQ(drawn->activeAction(), window->items().refresh);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(refreshed);
+    EXPECT_FALSE(drawn->isVisible());
     EXPECT_TRUE(window->isVisible());
-    ASSERT_TRUE(test::menuOf(*window).isVisible());
-    EXPECT_EQ(test::menuOf(*window).pos(),
-              window->mapToGlobal(test::panelOf(*window).captionButtonRect().bottomLeft()));
+
+    emit icon.menuAsked();
+    ASSERT_TRUE(drawn->isVisible());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible()) << "Ausblenden was chosen";
+    EXPECT_FALSE(drawn->isVisible());
+    window->showOnRequest();
+    EXPECT_FALSE(drawn->isVisible()) << "it does not come back with the window";
+}
+
+TEST_F(ToggleMenu, EscAClickBesideItAndTheIconCloseIt) {
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(drawn->isVisible());
+    EXPECT_TRUE(window->isVisible()) << "Esc closes the menu first";
+
+    emit icon.menuAsked();
+    ASSERT_TRUE(drawn->isVisible());
+    QTest::mouseClick(&test::panelOf(*window), Qt::LeftButton, {},
+                      test::panelOf(*window).rect().bottomRight() - QPoint(2, 2));
+    EXPECT_FALSE(drawn->isVisible());
+    EXPECT_TRUE(window->isVisible());
+
+    emit icon.menuAsked();
+    ASSERT_TRUE(drawn->isVisible());
     click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(test::menuOf(*window).isVisible());
+    EXPECT_FALSE(drawn->isVisible());
+}
+
+TEST_F(ToggleMenu, AClickOnAnItemChoosesIt) {
+    bool refreshed = false;
+    QObject::connect(&*window, &PlanWindow::refreshRequested, [&] { refreshed = true; });
+    const QPoint item = drawn->actionGeometry(window->items().refresh).center();
+    QTest::mouseMove(drawn, item);
+    QTest::mouseClick(drawn, Qt::LeftButton, {}, item);
+    EXPECT_TRUE(refreshed);
+    EXPECT_FALSE(drawn->isVisible());
 }
 
 TEST_F(Toggle, ASecondStartShowsItAsTheIconDoes) {

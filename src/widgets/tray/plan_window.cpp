@@ -77,7 +77,7 @@ PlanWindow::PlanWindow(TrayIcon& trayIcon, WindowPlacement placement, QWidget* p
 void PlanWindow::createPlacer() {
     if (placement_ == WindowPlacement::Toggle) {
         placer_ = new WindowToggle(*this, trayIcon_, *menu_, [this] {
-            return mapToGlobal(panel_->captionButtonRect().bottomLeft());
+            return panel_->mapTo(this, panel_->captionButtonRect().bottomLeft());
         });
         return;
     }

@@ -1,17 +1,17 @@
 #include "tray/window_toggle.h"
 
+#include "tray/in_window_menu.h"
 #include "tray_icon.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QMenu>
 #include <QWidget>
 
 namespace mirvel {
 
 WindowToggle::WindowToggle(QWidget& window, TrayIcon& icon, QMenu& menu,
                            std::function<QPoint()> captionPoint)
-    : QObject(&window), window_(window), icon_(icon), menu_(menu),
+    : QObject(&window), window_(window), icon_(icon), menu_(*new InWindowMenu(window, menu)),
       captionPoint_(std::move(captionPoint)) {
     // The compositor places it. A fixed size keeps it the panel it is:
     // tiling compositors float a window that cannot be resized instead of
@@ -33,10 +33,10 @@ bool WindowToggle::eventFilter(QObject* watched, QEvent* event) {
         !window_.isActiveWindow() && !QApplication::activePopupWidget() &&
         !QApplication::activeModalWidget())
         window_.hide();
-    // The menu opened from the caption goes with the window: where the
-    // compositor made it a window of its own it would stay behind.
+    // Drawn inside the window, it would still be open when the window comes
+    // back.
     if (event->type() == QEvent::Hide)
-        menu_.hide();
+        menu_.close();
     return false;
 }
 
@@ -56,9 +56,7 @@ void WindowToggle::bringUp() {
 
 void WindowToggle::openMenuAtCaption() {
     bringUp();
-    // Qt makes it a popup of the window once the window has had input of
-    // its own; before, the compositor shows it as a small window.
-    menu_.popup(captionPoint_());
+    menu_.openAt(captionPoint_());
 }
 
 void WindowToggle::showOnRequest() {

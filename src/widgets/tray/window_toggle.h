@@ -11,16 +11,17 @@ class QWidget;
 
 namespace mirvel {
 
+class InWindowMenu;
 class TrayIcon;
 
 // The plan window where the compositor places every window (Wayland): a
 // click on the icon shows it where the compositor puts it, a second click,
 // Esc or the focus going elsewhere puts it away; where the host asks the
-// program for the menu, it opens at the window's caption.
+// program for the menu, it opens inside the window at its caption.
 class WindowToggle : public QObject, public WindowPlacer {
     Q_OBJECT
 public:
-    // `captionPoint` tells where on the screen the menu opens.
+    // `captionPoint` tells where in the window the menu opens.
     WindowToggle(QWidget& window, TrayIcon& icon, QMenu& menu,
                  std::function<QPoint()> captionPoint);
 
@@ -40,7 +41,7 @@ private:
 
     QWidget& window_;
     TrayIcon& icon_;
-    QMenu& menu_;
+    InWindowMenu& menu_;
     std::function<QPoint()> captionPoint_;
     // Shown by showRisen: there is no tray icon to bring the window back.
     bool withoutTray_ = false;
