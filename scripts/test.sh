@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 # The end-to-end tests run the real program under Xvfb with a tray host, a
 # window manager, a notification server on a private bus and the
 # accessibility bus with a reader of its tree, and on a headless Wayland
-# compositor with its bar as the tray (sway, grim for pictures, wtype for keys);
+# compositor with its bar as the tray (sway, grim for pictures, wtype for keys),
+# and on GNOME Shell headless with and without the AppIndicator extension (gjs
+# asks the shell for its windows and types);
 # the keyring's tests run GNOME Keyring on a bus of their own;
 # the package test needs CPack's helpers and what checks a package (lintian,
 # the AppStream validator, man), the fuzzers clang's libFuzzer.
@@ -16,7 +18,7 @@ cd "$(dirname "$0")/.."
 # The view's contract tests run against the browser engine view too.
 MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON -DMIRVEL_ENGINE_VIEW_TESTS=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils x11-xserver-utils desktop-file-utils \
     file dpkg-dev clang libclang-rt-14-dev --lean openbox dunst xfce4-panel xfconf dbus-daemon dbus-bin gnome-keyring lintian appstream man-db at-spi2-core python3-gi gir1.2-atspi-2.0 \
-    sway grim wtype
+    sway grim wtype gnome-shell gnome-shell-extension-appindicator gjs libglib2.0-bin
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 

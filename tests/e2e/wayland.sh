@@ -40,32 +40,16 @@ ini="$work/appdata/mirvel.ini"
 printf '[prefs]\nopens=0\nF5=2\n' >"$ini"
 chown -R "$user" "$work/run" "$work/home" "$work/config" "$work/appdata"
 
-# A command as the session's user, in the session's environment only.
-user_command() {
-    cmd=()
-    [ "$user" != "$(id -un)" ] && cmd=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
-    cmd+=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+# The session's environment: only what is there, since sway takes an empty
+# SWAYSOCK for the place of its own.
+session_environment() {
+    environment=(PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
         XDG_CONFIG_HOME="$work/config")
-    # Only what is there: sway takes an empty SWAYSOCK for the place of its own.
-    [ -n "${bus:-}" ] && cmd+=(DBUS_SESSION_BUS_ADDRESS="$bus")
-    [ -n "${wayland_display:-}" ] && cmd+=(WAYLAND_DISPLAY="$wayland_display")
-    [ -n "${swaysock:-}" ] && cmd+=(SWAYSOCK="$swaysock")
-    cmd+=("$@")
+    [ -n "${bus:-}" ] && environment+=(DBUS_SESSION_BUS_ADDRESS="$bus")
+    [ -n "${wayland_display:-}" ] && environment+=(WAYLAND_DISPLAY="$wayland_display")
+    [ -n "${swaysock:-}" ] && environment+=(SWAYSOCK="$swaysock")
 }
-as_user() {
-    user_command "$@"
-    "${cmd[@]}"
-}
-# Started in the background, its output in a file; its process id (setpriv
-# and env hand theirs on) in `started`.
-start_as_user() {
-    local out=$1
-    shift
-    user_command "$@"
-    "${cmd[@]}" >"$out" 2>&1 &
-    started=$!
-    pids+=("$started")
-}
+source "$(dirname "$0")/session_user.sh"
 
 user_command dbus-daemon --session --nofork --print-address
 "${cmd[@]}" >"$work/bus" 2>"$work/dbus.log" &
@@ -99,6 +83,7 @@ wait_for 50 test -s "$work/notifications.log"
 start_service --release 9 || exit 1
 
 source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/tray_item.sh"
 take_picture() {
     as_user grim "$work/home/picture.png" && cp "$work/home/picture.png" "$1"
 }
@@ -122,18 +107,6 @@ window_shown() { [ -n "$(plan_view)" ]; }
 window_gone() { [ -z "$(plan_view)" ]; }
 window_focused() { [ "$(plan_view | awk '{print $6}')" = True ]; }
 
-item() {
-    as_user dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
-        /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
-        string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems 2>/dev/null |
-        grep -o '":[0-9.]*' | tr -d '"' | head -n1
-}
-# What swaybar sends for a click on the icon: left is Activate, right is
-# ContextMenu, both with the pointer's place.
-click_icon() {
-    as_user dbus-send --session --print-reply --dest="$(item)" /StatusNotifierItem \
-        "org.kde.StatusNotifierItem.$1" int32:1260 int32:790 >/dev/null
-}
 key() { as_user wtype "$@"; }
 notified() { grep -q "$1" "$work/notifications.log"; }
 
@@ -172,24 +145,6 @@ check "the focus going elsewhere puts it away" wait_for 100 window_gone
 # --- the menu: exported over the bus for panels that draw it (the way to
 # "Aktualisieren" and "Programm beenden" here); swaybar draws none and asks
 # the program on a right click, which opens it from the window's caption
-menu_path() {
-    as_user dbus-send --session --print-reply --dest="$(item)" /StatusNotifierItem \
-        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem string:Menu \
-        2>/dev/null | awk '/object path/ {gsub(/"/, "", $NF); print $NF}'
-}
-# The id of the exported item with this label ("_" before its letter).
-menu_item() {
-    as_user dbus-send --session --print-reply --dest="$(item)" "$(menu_path)" \
-        com.canonical.dbusmenu.GetLayout int32:0 int32:-1 array:string: 2>/dev/null |
-        awk -v label="\"$1\"" '/^ *int32 -?[0-9]+$/ {id = $2}
-            /variant +string/ && index($0, label) {print id; exit}'
-}
-choose_from_menu() {
-    local id
-    id=$(menu_item "$1")
-    [ -n "$id" ] && as_user dbus-send --session --print-reply --dest="$(item)" "$(menu_path)" \
-        com.canonical.dbusmenu.Event "int32:$id" string:clicked variant:int32:0 uint32:0 >/dev/null
-}
 # Every window sway makes from here on, an event a line; a change of
 # workspace tells that the subscription stands.
 start_as_user "$work/windows.log" swaymsg -r -m -t subscribe '["window", "workspace"]'
