@@ -144,7 +144,9 @@ check "the focus going elsewhere puts it away" wait_for 100 window_gone
 
 # --- the menu: exported over the bus for panels that draw it (the way to
 # "Aktualisieren" and "Programm beenden" here); swaybar draws none and asks
-# the program on a right click, which opens it from the window's caption
+# the program on a right click, which draws it inside the window at its
+# caption.
+
 # Every window sway makes from here on, an event a line; a change of
 # workspace tells that the subscription stands.
 start_as_user "$work/windows.log" swaymsg -r -m -t subscribe '["window", "workspace"]'

@@ -47,10 +47,6 @@ void InWindowMenu::close() {
     drawn_->hide();
 }
 
-bool InWindowMenu::isOpen() const {
-    return drawn_->isVisible();
-}
-
 bool InWindowMenu::eventFilter(QObject* watched, QEvent* event) {
     if (watched == drawn_ && event->type() == QEvent::Hide) {
         qApp->removeEventFilter(this);

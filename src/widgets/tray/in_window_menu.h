@@ -24,7 +24,6 @@ public:
     // window, with the keyboard on its first item.
     void openAt(QPoint inWindow);
     void close();
-    bool isOpen() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
