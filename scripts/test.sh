@@ -10,7 +10,9 @@ cd "$(dirname "$0")/.."
 # accessibility bus with a reader of its tree, and on a headless Wayland
 # compositor with its bar as the tray (sway, grim for pictures, wtype for keys),
 # and on GNOME Shell headless with and without the AppIndicator extension (gjs
-# asks the shell for its windows and types);
+# asks the shell for its windows and types), and on KDE Plasma (KWin's
+# virtual backend with plasmashell, Qt 5's Wayland plugin for Plasma's own
+# programs);
 # the keyring's tests run GNOME Keyring on a bus of their own;
 # the package test needs CPack's helpers and what checks a package (lintian,
 # the AppStream validator, man), the fuzzers clang's libFuzzer.
@@ -18,7 +20,8 @@ cd "$(dirname "$0")/.."
 # The view's contract tests run against the browser engine view too.
 MIRVEL_CMAKE_ARGS="-DMIRVEL_WERROR=ON -DMIRVEL_ENGINE_VIEW_TESTS=ON ${MIRVEL_CMAKE_ARGS:-}" scripts/setup.sh xvfb trayer xdotool xcompmgr imagemagick x11-utils x11-xserver-utils desktop-file-utils \
     file dpkg-dev clang libclang-rt-14-dev --lean openbox dunst xfce4-panel xfconf dbus-daemon dbus-bin gnome-keyring lintian appstream man-db at-spi2-core python3-gi gir1.2-atspi-2.0 \
-    sway grim wtype gnome-shell gnome-shell-extension-appindicator gjs libglib2.0-bin
+    sway grim wtype gnome-shell gnome-shell-extension-appindicator gjs libglib2.0-bin \
+    kwin-wayland plasma-workspace plasma-desktop qtwayland5
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 
