@@ -23,12 +23,16 @@ alert_window() {
     done
 }
 # The program's open popup menus: its override-redirect windows other than
-# the tray icon's and the plan window, which places itself too.
+# the tray icon's, the plan window, which places itself too, and the
+# balloon.
 menu_windows() {
-    local w info plan
+    local w info plan balloon
     plan=$(main_window)
+    # Our own balloon is a window of the same kind; taken for a menu, it
+    # would stand for one that has not opened yet.
+    balloon=$(balloon_window)
     for w in $(xdotool search --onlyvisible --classname mirvel 2>/dev/null); do
-        [ "$w" = "$plan" ] && continue
+        { [ "$w" = "$plan" ] || [ "$w" = "$balloon" ]; } && continue
         info=$(win_info "$w" -all 2>/dev/null) || continue
         grep -q 'Override Redirect State: yes' <<<"$info" &&
             [ "$(awk '/Width:/ {print $2}' <<<"$info")" -gt 40 ] && echo "$w"
