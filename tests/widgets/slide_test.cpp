@@ -70,6 +70,18 @@ TEST_F(Slide, WithoutATrayTheWindowStartsRisenAndStaysOnTheScreen) {
     EXPECT_EQ(window.y(), top);
 }
 
+TEST_F(Slide, WithoutATrayAPassOverTheWindowBetweenTwoLooksCountsAsPointingAtIt) {
+    slide->showRisen();
+    const int top = window.y();
+    pointAt(10, 10);
+    slide->watchPointer();
+    QEvent entered(QEvent::Enter);
+    QCoreApplication::sendEvent(&window, &entered);
+    pointAt(window.x() - 50, top + 100);
+    slide->watchPointer();
+    EXPECT_TRUE(slide->slideOutTimer().isEnabled());
+}
+
 TEST_F(Slide, PointingAtTheTrayRaisesTheWindowFromThePointersHeight) {
     const int anchor = screen.bottom() - 12;
     pointAt(screen.right() - 10, anchor);

@@ -27,6 +27,10 @@ WindowSlide::WindowSlide(QWidget& window, TrayIcon& icon)
 bool WindowSlide::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         pointerWatch_->setSuspended(event->type() == QEvent::Hide);
+    // The pointer watch samples the pointer; a pass over the window quick
+    // enough to fall between two samples still pointed at it.
+    if (watched == &window_ && event->type() == QEvent::Enter)
+        heldUntilPointedAt_ = false;
     return false;
 }
 
