@@ -1,14 +1,18 @@
-// A session on a poor school network, and a second start.
+// A session on a poor school network, a plan near the fetch's bound, and a
+// second start.
 //
 // The longest stall of the window's event loop while the plan service drips
 // its answer over 30 s: a 5 ms timer runs beside the refresh, and the widest
-// gap between its ticks is the stall.
+// gap between its ticks is the stall. The same while a plan of 63 MiB comes,
+// is compared with the one before, shown, kept for the next start and saved
+// to the auto-save file.
 //
 // Then the program runs as a process of its own, and a second start hands
 // over to it: the time from the second start to its end, and whether one
 // process is left.
 
 #include "bench_util.h"
+#include "page_maker.h"
 #include "plan_view.h"
 #include "program/program.h"
 #include "qt/application.h"
@@ -53,10 +57,14 @@ double longestStallMs(mirvel::Program& program) {
     return longest;
 }
 
-bool configured(const std::string& ini) {
-    std::ifstream in(ini);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    return text.find("int=") != std::string::npos;
+// The running program is there for a second start once its hand-over
+// socket is (the configuration, written by the runs before, says nothing).
+bool listening(const std::string& runtime) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime, ec))
+        if (entry.is_socket())
+            return true;
+    return false;
 }
 
 pid_t startProgram(const char* flag = nullptr) {
@@ -84,21 +92,38 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
 
-    double stallMs = 0;
+    // The big plan in a folder of its own, saved there too.
+    const std::string bigDir = mirvel::bench::isolateProgram("session-big", "");
+    const std::string bigPage = bigDir + "/big.html";
+    std::ofstream(bigPage, std::ios::binary) << mirvel::bench::makePlanPage(63u << 20, true);
+    std::ofstream(bigDir + "/mirvel.ini") << "[save]\nauto=" << bigDir << "/saved.html\n";
+    auto [bigService, bigUrl] = mirvel::bench::startSampleService({"--page", bigPage});
+    mirvel::bench::isolateProgram("session", url);
+    double stallMs = 0, bigStallMs = 0;
     {
         mirvel::PlanView::prepare();
         mirvel::Application application(argc, argv);
         application.setTitle("Mirvel");
+        {
+            mirvel::Program program(application);
+            (void)QTest::qWaitFor([&] { return !program.busy(); }, 120000);
+            stallMs = longestStallMs(program);
+        }
+        mirvel::bench::isolateProgram("session-big", bigUrl);
         mirvel::Program program(application);
         (void)QTest::qWaitFor([&] { return !program.busy(); }, 120000);
-        stallMs = longestStallMs(program);
+        bigStallMs = longestStallMs(program);
     }
-    kill(service, SIGTERM);
-    waitpid(service, nullptr, 0);
+    std::filesystem::remove_all(bigDir);
+    mirvel::bench::isolateProgram("session", url);
+    for (pid_t s : {service, bigService}) {
+        kill(s, SIGTERM);
+        waitpid(s, nullptr, 0);
+    }
 
     // The running program, then second starts.
     const pid_t first = startProgram();
-    for (int i = 0; i < 600 && !configured(dir + "/mirvel.ini"); ++i)
+    for (int i = 0; i < 600 && !listening(runtime); ++i)
         usleep(100000);
     std::vector<double> handOvers;
     bool allEnded = true;
@@ -119,11 +144,15 @@ int main(int argc, char** argv) {
     std::sort(handOvers.begin(), handOvers.end());
     const double median = handOvers[handOvers.size() / 2];
     std::printf("longest stall while the answer drips for %.0f s: %.1f ms\n", dripSeconds, stallMs);
+    std::printf("longest stall while a 63 MiB plan is refreshed: %.1f ms\n", bigStallMs);
     std::printf("second start to its end: median %.0f ms, longest %.0f ms; one process left: "
                 "%s\n",
                 median, handOvers.back(), allEnded && firstRuns ? "yes" : "no");
     summaryRow("longest stall of the window while the plan drips for 30 s",
                cell("%.1f ms", stallMs), "—", "—", "≤ 50 ms", stallMs <= 50);
+    summaryRow("63 MiB plan: longest stall of the window while it is refreshed, shown, kept and "
+               "saved",
+               cell("%.1f ms", bigStallMs), "—", "—", "≤ 50 ms", bigStallMs <= 50);
     summaryRow("a second start hands over and ends (median of 5)", cell("%.0f ms", median), "—",
                "—", "≤ 300 ms, one process left", median <= 300 && allEnded && firstRuns);
     return 0;

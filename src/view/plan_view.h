@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QUrl>
 #include <QWidget>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace mirvel {
@@ -45,9 +47,12 @@ public:
     virtual bool showBlank(int waitMs) = 0;
     // Shows the bytes as an HTML document, read as UTF-8 when they are valid
     // UTF-8 and as windows-1252 otherwise; they are served from memory. The
-    // view keeps them: a plan of many megabytes is not copied on the
+    // view shares them: a plan of many megabytes is not copied on the
     // window's thread.
-    virtual void loadFromMemory(std::string html) = 0;
+    virtual void loadFromMemory(std::shared_ptr<const std::string> html) = 0;
+    void loadFromMemory(std::string html) {
+        loadFromMemory(std::make_shared<const std::string>(std::move(html)));
+    }
     // The bytes of the last document loaded from memory.
     virtual const QByteArray& memoryDocument() const = 0;
     // The selected text onto the clipboard; the whole page selected.

@@ -30,9 +30,16 @@ const std::string kDocument =
 constexpr std::time_t kNow = 1797318720;
 const std::string kFresh = "status:  | Mirvelabruf";
 
+// The document as the window is handed it: every line ended by CR LF.
+std::string shownEvent(std::string_view document) {
+    std::string lines;
+    joinLinesCrLf(document, lines);
+    return "show: " + lines;
+}
+
 // The refresh is over: whatever came before, the update check follows.
 std::vector<std::string> goodRefresh(const std::string& document) {
-    return {"show: " + document, kFresh, "arrived", "succeeded"};
+    return {shownEvent(document), kFresh, "arrived", "succeeded"};
 }
 
 // Every outcome of a refresh, in the order it came.
@@ -76,7 +83,7 @@ protected:
         QObject::connect(&r, &PlanRefresher::diagnostic,
                          [this](const QString& t) { events.push_back("box: " + t.toStdString()); });
         QObject::connect(&r, &PlanRefresher::planDocumentReady,
-                         [this](const std::string& d) { events.push_back("show: " + d); });
+                         [this](const ShownDocument& d) { events.push_back("show: " + *d); });
         QObject::connect(&r, &PlanRefresher::refreshSucceeded,
                          [this] { events.push_back("succeeded"); });
         QObject::connect(&r, &PlanRefresher::autoSaveFailed, [this](const QString& m) {
@@ -206,7 +213,7 @@ TEST_P(Outcome, KeepsTheLastGoodPlanOnAFailure) {
 
     std::vector<std::string> expected;
     if (!c.shown.empty())
-        expected.push_back("show: " + c.shown);
+        expected.push_back(shownEvent(c.shown));
     expected.push_back("status: " + c.status + " | " + c.tip);
     expected.push_back(c.notice);
     if (!c.shown.empty())
@@ -251,7 +258,7 @@ TEST_F(Refresher, KeptPlanShowsWithItsAgeAndStaysWhenTheFirstFetchFails) {
     storePlanCache(
         test::keptPage(kDocument, kNow - 24 * 3600 + 9 * 3600 + 28 * 60)); // yesterday 16:40
     ASSERT_TRUE(refresher->showKeptPlan());
-    EXPECT_EQ(events, (std::vector<std::string>{"show: " + kDocument,
+    EXPECT_EQ(events, (std::vector<std::string>{shownEvent(kDocument),
                                                 "status: Stand: gestern 16:40 | Mirvelabruf"}));
     EXPECT_EQ(planNow(), kDocument);
 
@@ -551,7 +558,7 @@ TEST_F(Refresher, TheTimerRefreshes) {
     refresher->schedule().timer().setInterval(20);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.calls.size() >= 2; }, 60000));
     refresher->schedule().timer().setInterval(0);
-    EXPECT_EQ(events[0], "show: " + kDocument);
+    EXPECT_EQ(events[0], shownEvent(kDocument));
 }
 
 struct IntervalCase {
@@ -691,7 +698,7 @@ TEST_F(Refresher, ThePlanIsFetchedWhileTheWindowGoesOn) {
     PlanRefresher held{service.function(), *settings};
     std::vector<std::string> shown;
     QObject::connect(&held, &PlanRefresher::planDocumentReady,
-                     [&](const std::string& document) { shown.push_back(document); });
+                     [&](const ShownDocument& document) { shown.push_back(*document); });
     held.refreshPlan();
     EXPECT_TRUE(held.refreshing());
     bool served = false;

@@ -201,7 +201,7 @@ void Program::refreshOnceTheKeptPlanShows() {
     QTimer::singleShot(kKeptPlanWaitMs, this, start);
 }
 
-void Program::showPlan(const std::string& document) {
+void Program::showPlan(const ShownDocument& document) {
     window_.planView().setLocalImagesAllowed(refresher_.serviceLocal());
     displayFailed_ = !window_.showPlanDocument(document);
 }

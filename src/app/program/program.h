@@ -73,7 +73,7 @@ private:
     void followSettings(SettingsGroup group);
     void showUpdateNotice();
     void showAlert(const QString& header, const QString& text);
-    void showPlan(const std::string& document);
+    void showPlan(const ShownDocument& document);
     void showStatus(const QString& line, const QString& toolTip);
     void showStatusLine();
     void openOptions();

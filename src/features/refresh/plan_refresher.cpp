@@ -5,9 +5,33 @@
 #include "plan/row_marks.h"
 #include "qtcore/text.h"
 #include "qtcore/timer.h"
+#include "service/plan_text.h"
 #include "text/encoding.h"
 
 namespace mirvel {
+
+namespace {
+
+ShownDocument asShown(std::string_view document) {
+    std::string lines;
+    joinLinesCrLf(document, lines);
+    return std::make_shared<const std::string>(std::move(lines));
+}
+
+ShownDocument shownDocument(const Plan& plan, const std::vector<std::size_t>& marked,
+                            const std::string& audience, const PlanPageLook& look) {
+    if (plan.page.empty())
+        return asShown(planPage(plan.rows, audience, look, marked));
+    std::vector<std::size_t> tagEnds;
+    for (std::size_t row : marked)
+        if (row < plan.rows.rows.size() && plan.rows.rows[row].tagEnd != std::string::npos)
+            tagEnds.push_back(plan.rows.rows[row].tagEnd);
+    if (tagEnds.empty() && plan.pageCharset == Charset::Undeclared)
+        return asShown(plan.page);
+    return asShown(markRowsForView(readablePage(plan), std::move(tagEnds)));
+}
+
+} // namespace
 
 PlanRefresher::PlanRefresher(FetchFunction fetch, SettingsStore& settings, QObject* parent)
     : QObject(parent), settings_(settings), schedule_(settings),
@@ -38,17 +62,9 @@ std::string PlanRefresher::audience() const {
     return settings_.settings().access.schoolClass;
 }
 
-std::string PlanRefresher::documentToShow(const Plan& plan,
-                                          const std::vector<std::size_t>& marked) const {
-    if (plan.page.empty())
-        return planPage(plan.rows, audience(), look_, marked);
-    std::vector<std::size_t> tagEnds;
-    for (std::size_t row : marked)
-        if (row < plan.rows.rows.size() && plan.rows.rows[row].tagEnd != std::string::npos)
-            tagEnds.push_back(plan.rows.rows[row].tagEnd);
-    if (tagEnds.empty() && plan.pageCharset == Charset::Undeclared)
-        return plan.page;
-    return markRowsForView(readablePage(plan), std::move(tagEnds));
+ShownDocument PlanRefresher::documentToShow(const Plan& plan,
+                                            const std::vector<std::size_t>& marked) const {
+    return shownDocument(plan, marked, audience(), look_);
 }
 
 bool PlanRefresher::showKeptPlan() {
@@ -79,6 +95,11 @@ bool PlanRefresher::showKeptPlan() {
 }
 
 void PlanRefresher::refreshPlan() {
+    // The plan before is still being kept: this refresh follows it.
+    if (keeping_.running()) {
+        refreshAgain_ = true;
+        return;
+    }
     const AccessSettings access = settings_.settings().access;
     const std::string owner = refresh_.ownerOf(access);
     // One refresh at a time. One asked for while a plan is on its way is
@@ -100,7 +121,14 @@ void PlanRefresher::refreshPlan() {
     context.now = clock_();
     context.lookBehind = diagnostics_.request || diagnostics_.pages;
     context.limits = limits_;
-    refresh_.start(access, plan_, std::exchange(keptRowsUnread_, false), context,
+    documentLook_ = look_;
+    // A plan of many megabytes is marked and joined into its document off
+    // the window's thread.
+    auto finish = [audience = audience(), look = look_](SourceRefresh::Result& result) {
+        result.document =
+            shownDocument(*result.outcome.plan, result.changes.marked, audience, look);
+    };
+    refresh_.start(access, plan_, std::exchange(keptRowsUnread_, false), context, std::move(finish),
                    [this](SourceRefresh::Result result) { planFetched(std::move(result)); });
 }
 
@@ -119,7 +147,7 @@ void PlanRefresher::planFetched(SourceRefresh::Result result) {
         if (i == 0 ? diagnostics_.request : diagnostics_.pages)
             emit diagnostic(fromBytes(lookBehind[i]));
     if (result.outcome.plan)
-        showNewPlan(std::move(*result.outcome.plan), std::move(result.owner), result.changes);
+        showNewPlan(std::move(result));
     else
         failRefresh(result.outcome.failure,
                     result.outcome.serverFault     ? std::optional(AccessField::Server)
@@ -134,26 +162,57 @@ void PlanRefresher::refreshAgainIfAsked() {
         refreshPlan();
 }
 
-void PlanRefresher::showNewPlan(Plan plan, std::string owner, const PlanChanges& changes) {
-    plan_ = std::make_shared<const Plan>(std::move(plan));
-    planOwner_ = std::move(owner);
+void PlanRefresher::showNewPlan(SourceRefresh::Result result) {
+    plan_ = std::make_shared<const Plan>(std::move(*result.outcome.plan));
+    planOwner_ = std::move(result.owner);
     fetchedAt_ = clock_();
     failing_ = false;
     keptPlanNote_.clear();
+    const PlanChanges& changes = result.changes;
     marked_ = changes.marked;
-    emit planDocumentReady(documentToShow(*plan_, marked_));
+    // The theme may have changed while the plan was on its way.
+    emit planDocumentReady(result.document && documentLook_ == look_
+                               ? result.document
+                               : documentToShow(*plan_, marked_));
     emit statusChanged({}, fromBytes(toolTip()));
     emit planArrived();
     if (!changes.empty())
         emit planChanged(fromBytes(changeNoticeText(changes)));
-    keeper_.keep({*plan_, *fetchedAt_, planOwner_});
-    try {
-        keeper_.autoSave(pageToSave());
-    } catch (const std::exception& error) {
-        emit autoSaveFailed(fromBytes(error.what()));
+    keepAndSave();
+}
+
+void PlanRefresher::keepAndSave() {
+    // A plan that came while the one before is still being kept (a refresh
+    // asked for while the window took the plan) is kept right after it.
+    if (keeping_.running()) {
+        keepAgain_ = true;
         return;
     }
-    emit refreshSucceeded();
+    auto work = [keeper = keeper_, plan = plan_, fetchedAt = *fetchedAt_, owner = planOwner_,
+                 audience = audience(), look = look_]() mutable -> std::optional<std::string> {
+        keeper.keep({*plan, fetchedAt, owner});
+        try {
+            if (plan->page.empty())
+                keeper.autoSave(planPage(plan->rows, audience, look));
+            else
+                keeper.autoSave(plan->page);
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return std::nullopt;
+    };
+    keeping_.start<std::optional<std::string>>(std::move(work),
+                                               [this](std::optional<std::string> failure) {
+                                                   if (std::exchange(keepAgain_, false)) {
+                                                       keepAndSave();
+                                                       return;
+                                                   }
+                                                   if (failure)
+                                                       emit autoSaveFailed(fromBytes(*failure));
+                                                   else
+                                                       emit refreshSucceeded();
+                                                   refreshAgainIfAsked();
+                                               });
 }
 
 void PlanRefresher::failRefresh(const std::string& reason, std::optional<AccessField> faulty) {
@@ -164,7 +223,7 @@ void PlanRefresher::failRefresh(const std::string& reason, std::optional<AccessF
         const std::string page = fetchErrorPage(reason);
         if (diagnostics_.pages)
             emit diagnostic(fromBytes(page));
-        emit planDocumentReady(page);
+        emit planDocumentReady(asShown(page));
     }
     std::string line = failureStatusLine(reason, fetchedAt_, clock_());
     if (!plan_ && !keptPlanNote_.empty())

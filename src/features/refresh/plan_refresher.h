@@ -4,6 +4,7 @@
 #include "net/fetch.h"
 #include "plan/plan_model.h"
 #include "plan/plan_page.h"
+#include "qtcore/background_work.h"
 #include "refresh/plan_keeper.h"
 #include "refresh/refresh_schedule.h"
 #include "refresh/source_refresh.h"
@@ -19,6 +20,11 @@
 #include <string>
 
 namespace mirvel {
+
+// A document as the window is handed it: every line ended by CR LF, and
+// shared, so that a plan of many megabytes is not copied on the window's
+// thread.
+using ShownDocument = std::shared_ptr<const std::string>;
 
 // The refresh of the plan, from its schedule to what the window shows: the
 // source of the stored settings brings the plan (SourceRefresh), which is
@@ -67,12 +73,14 @@ public:
 
     // One refresh, on request or when due. A plan of other access values
     // than those in force now is no plan any more: never shown, compared or
-    // saved as the current one. What follows the fetch happens when it ends,
-    // on the window's thread. A refresh asked for while a plan is on its way
-    // is that refresh, unless the access values changed meanwhile.
+    // saved as the current one. What follows the fetch is told when it ends,
+    // on the window's thread; the document to show is made, and the plan
+    // kept and saved, off it. A refresh asked for while a plan is on its
+    // way is that refresh, unless the access values changed meanwhile; one
+    // asked for while the plan is being kept and saved follows that.
     void refreshPlan();
     // From the request to the end of what follows it.
-    bool refreshing() const { return refresh_.running(); }
+    bool refreshing() const { return refresh_.running() || keeping_.running(); }
 
 signals:
     // A look behind the scenes, shown in a box before the refresh goes on.
@@ -82,7 +90,7 @@ signals:
     // since the plan before are marked in it, and it is in UTF-8 where the
     // answer declared its code page; the plan itself, saved and cached, is
     // neither.
-    void planDocumentReady(const std::string& document);
+    void planDocumentReady(const ShownDocument& document);
     // The line above the plan (empty: none) and the tray icon's tooltip.
     void statusChanged(const QString& line, const QString& toolTip);
     // What today holds became known later: the tooltip says it.
@@ -105,11 +113,14 @@ signals:
 
 private:
     void planFetched(SourceRefresh::Result result);
-    void showNewPlan(Plan plan, std::string owner, const PlanChanges& changes);
+    void showNewPlan(SourceRefresh::Result result);
+    // The new plan kept for the next start and saved to the auto-save file,
+    // off the window's thread; then the refresh is over.
+    void keepAndSave();
     void failRefresh(const std::string& reason, std::optional<AccessField> faulty = {});
     void refreshAgainIfAsked();
     // The plan as the window shows it, the rows at `marked` marked.
-    std::string documentToShow(const Plan& plan, const std::vector<std::size_t>& marked) const;
+    ShownDocument documentToShow(const Plan& plan, const std::vector<std::size_t>& marked) const;
     // Whose plan a page made from rows names.
     std::string audience() const;
     std::string toolTip() const;
@@ -124,6 +135,8 @@ private:
     // The rows marked new or changed until the next refresh.
     std::vector<std::size_t> marked_;
     PlanPageLook look_;
+    // The look the document of the plan on its way is made in.
+    PlanPageLook documentLook_;
     std::optional<std::time_t> fetchedAt_;
     // Whose plan plan_ is; empty for one kept by an older build.
     std::string planOwner_;
@@ -133,10 +146,14 @@ private:
     // The kept plan came without its rows, which the first refresh reads.
     bool keptRowsUnread_ = false;
     bool refreshAgain_ = false;
+    // A newer plan waits to be kept.
+    bool keepAgain_ = false;
     // Whose plan the refresh under way brings.
     std::string fetchingFor_;
-    // Gone first: what a refresh says on its way back needs the rest.
+    // Gone first: what a refresh says on its way back needs the rest. A
+    // plan being kept is kept whole before the program ends.
     SourceRefresh refresh_;
+    BackgroundWork keeping_;
 };
 
 } // namespace mirvel

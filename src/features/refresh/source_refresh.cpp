@@ -25,12 +25,13 @@ std::string SourceRefresh::ownerOf(const AccessSettings& access) const {
 }
 
 bool SourceRefresh::start(const AccessSettings& access, std::shared_ptr<const Plan> before,
-                          bool beforeUnread, SourceContext context, Done done) {
+                          bool beforeUnread, SourceContext context, Finish finish, Done done) {
     PlanSource& source = sourceFor(access);
     context.fetch = fetch_;
     context.cancelled = &work_.ending();
     return work_.start<Result>(
-        [&source, access, before = std::move(before), beforeUnread, context]() -> Result {
+        [&source, access, before = std::move(before), beforeUnread, context,
+         finish = std::move(finish)]() -> Result {
             Result result;
             result.owner = source.owner(access);
             try {
@@ -39,15 +40,17 @@ bool SourceRefresh::start(const AccessSettings& access, std::shared_ptr<const Pl
                 result.outcome.failure = error.what();
             }
             const std::optional<Plan>& plan = result.outcome.plan;
-            if (!before || !plan || !plan->rowsRead)
-                return result;
-            if (beforeUnread) {
-                if (const auto rows = readPlanRowsContained(readablePage(*before), kRowsTimeLimit,
-                                                            context.cancelled))
-                    result.changes = comparePlans(*rows, plan->rows);
-            } else if (before->rowsRead) {
-                result.changes = comparePlans(before->rows, plan->rows);
+            if (before && plan && plan->rowsRead) {
+                if (beforeUnread) {
+                    if (const auto rows = readPlanRowsContained(readablePage(*before),
+                                                                kRowsTimeLimit, context.cancelled))
+                        result.changes = comparePlans(*rows, plan->rows);
+                } else if (before->rowsRead) {
+                    result.changes = comparePlans(before->rows, plan->rows);
+                }
             }
+            if (plan && finish)
+                finish(result);
             return result;
         },
         std::move(done));

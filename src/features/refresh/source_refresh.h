@@ -27,8 +27,12 @@ public:
         PlanChanges changes;
         // Whose plan it is.
         std::string owner;
+        // The document that shows the new plan, where `finish` made one.
+        std::shared_ptr<const std::string> document;
     };
     using Done = std::function<void(Result)>;
+    // What follows the comparison of a plan that came, on the same thread.
+    using Finish = std::function<void(Result&)>;
 
     explicit SourceRefresh(FetchFunction fetch, QObject* parent = nullptr);
 
@@ -37,9 +41,9 @@ public:
     bool running() const { return work_.running(); }
     // Brings the plan unless a refresh runs already (false then). The rows
     // of a plan before that has only its page (`beforeUnread`) are read
-    // first.
+    // first; a plan that came is finished there too.
     bool start(const AccessSettings& access, std::shared_ptr<const Plan> before, bool beforeUnread,
-               SourceContext context, Done done);
+               SourceContext context, Finish finish, Done done);
 
 private:
     PlanSource& sourceFor(const AccessSettings& access);

@@ -224,11 +224,11 @@ void EngineView::onRendererGone(int status) {
     });
 }
 
-void EngineView::loadFromMemory(std::string html) {
+void EngineView::loadFromMemory(std::shared_ptr<const std::string> html) {
     // Resizing keeps the memory of the last document once its reply is done.
     QByteArray& document = handler_->document;
-    document.resize(qsizetype(html.size()));
-    std::memcpy(document.data(), html.data(), html.size());
+    document.resize(qsizetype(html->size()));
+    std::memcpy(document.data(), html->data(), html->size());
     // ... but not the memory of one big plan for the rest of the run.
     if (document.capacity() > (1 << 20) && document.capacity() > 2 * document.size())
         document.squeeze();

@@ -27,7 +27,8 @@ public:
     // When the blank page takes longer than waitMs (a hung or dead
     // renderer), the page gets a fresh renderer and it is tried once more.
     bool showBlank(int waitMs) override;
-    void loadFromMemory(std::string html) override;
+    using PlanView::loadFromMemory;
+    void loadFromMemory(std::shared_ptr<const std::string> html) override;
     const QByteArray& memoryDocument() const override;
     void copySelection() override;
     void selectAll() override;

@@ -303,9 +303,9 @@ bool LightView::showBlank(int waitMs) {
     return waitUntilReady(waitMs);
 }
 
-void LightView::loadFromMemory(std::string html) {
-    const bool changed = *memoryBytes_ != html;
-    memoryBytes_ = std::make_shared<const std::string>(std::move(html));
+void LightView::loadFromMemory(std::shared_ptr<const std::string> html) {
+    const bool changed = *memoryBytes_ != *html;
+    memoryBytes_ = std::move(html);
     memory_ = {};
     memoryCopied_ = false;
     static quint64 serial = 0;

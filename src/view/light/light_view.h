@@ -29,7 +29,8 @@ public:
 
     void navigate(const QUrl& url) override;
     bool showBlank(int waitMs) override;
-    void loadFromMemory(std::string html) override;
+    using PlanView::loadFromMemory;
+    void loadFromMemory(std::shared_ptr<const std::string> html) override;
     const QByteArray& memoryDocument() const override;
     void copySelection() override;
     void selectAll() override;

@@ -3,7 +3,6 @@
 #include "panel/header_panel.h"
 #include "plan_view.h"
 #include "qt/colors.h"
-#include "service/plan_text.h"
 #include "tray/tray_art.h"
 #include "tray/window_slide.h"
 #include "tray/window_toggle.h"
@@ -99,12 +98,10 @@ void PlanWindow::createPlacer() {
 
 PlanWindow::~PlanWindow() = default;
 
-bool PlanWindow::showPlanDocument(const std::string& document) {
+bool PlanWindow::showPlanDocument(std::shared_ptr<const std::string> document) {
     if (!planView_->showBlank(kBlankPageWaitMs))
         return false;
-    std::string bytes;
-    joinLinesCrLf(document, bytes);
-    planView_->loadFromMemory(std::move(bytes));
+    planView_->loadFromMemory(std::move(document));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -64,10 +65,11 @@ public:
     // Paints the panel and the status line in the style's colours.
     void applyStyle(const Style& style);
 
-    // Shows a plan document in the view, after the blank page the view
-    // passes through first. False, and nothing changes, when the view is
-    // not ready even with a fresh renderer.
-    bool showPlanDocument(const std::string& document);
+    // Shows a plan document, its lines ended by CR LF, in the view, after
+    // the blank page the view passes through first; the view shares its
+    // bytes. False, and nothing changes, when the view is not ready even
+    // with a fresh renderer.
+    bool showPlanDocument(std::shared_ptr<const std::string> document);
     // The line above the plan that says how fresh it is; empty: none.
     void setStatusLine(const QString& line);
     // The line offers to open the options at the field that mends what
