@@ -2,6 +2,7 @@
 
 #include "files/user_folders.h"
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <libsecret/secret.h>
 #include <memory>
@@ -27,9 +28,53 @@ const SecretSchema kSchema = {"org.mirvel.Password",
 constexpr const char* kAttribute = "setting";
 constexpr const char* kSetting = "access/pwd";
 constexpr const char* kLabel = "Mirvel: Passwort für den Vertretungsplan";
+constexpr const char* kUnreachable = "kein Schlüsselbund erreichbar";
+
+// The Secret Service library, with GIO and what it brings, is loaded the
+// first time the keyring is asked: most starts never ask it, and a program
+// in the tray should not carry it for nothing.
+struct SecretLibrary {
+    SecretService* (*serviceGet)(SecretServiceFlags, GCancellable*, GError**) = nullptr;
+    SecretCollection* (*collectionForAlias)(SecretService*, const gchar*, SecretCollectionFlags,
+                                            GCancellable*, GError**) = nullptr;
+    gchar* (*lookup)(const SecretSchema*, GCancellable*, GError**, ...) = nullptr;
+    gboolean (*store)(const SecretSchema*, const gchar*, const gchar*, const gchar*, GCancellable*,
+                      GError**, ...) = nullptr;
+    gboolean (*clear)(const SecretSchema*, GCancellable*, GError**, ...) = nullptr;
+    void (*passwordFree)(gchar*) = nullptr;
+    void (*objectUnref)(gpointer) = nullptr;
+    void (*errorFree)(GError*) = nullptr;
+    bool loaded = false;
+};
+
+template <class F> bool resolve(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loaded once and never unloaded (GLib's types cannot be); nothing where
+// the library is not installed.
+const SecretLibrary& secretLibrary() {
+    static const SecretLibrary loaded = [] {
+        SecretLibrary l;
+        void* library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return l;
+        l.loaded = resolve(library, "secret_service_get_sync", l.serviceGet) &&
+                   resolve(library, "secret_collection_for_alias_sync", l.collectionForAlias) &&
+                   resolve(library, "secret_password_lookup_sync", l.lookup) &&
+                   resolve(library, "secret_password_store_sync", l.store) &&
+                   resolve(library, "secret_password_clear_sync", l.clear) &&
+                   resolve(library, "secret_password_free", l.passwordFree) &&
+                   resolve(library, "g_object_unref", l.objectUnref) &&
+                   resolve(library, "g_error_free", l.errorFree);
+        return l;
+    }();
+    return loaded;
+}
 
 struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
+    void operator()(GError* error) const { secretLibrary().errorFree(error); }
 };
 using Error = std::unique_ptr<GError, ErrorFree>;
 
@@ -52,12 +97,12 @@ bool sessionBusNamed() {
 bool SecretServiceVault::available() {
     if (!available_) {
         available_ = false;
-        if (sessionBusNamed()) {
+        const SecretLibrary& secret = secretLibrary();
+        if (sessionBusNamed() && secret.loaded) {
             GError* raw = nullptr;
             // Opening a session is a real question to the keyring: one that
             // is not there, and cannot be started, says so at once.
-            SecretService* service =
-                secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw);
+            SecretService* service = secret.serviceGet(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw);
             Error error(raw);
             // A keyring without a default collection (started by the bus,
             // never set up by a desktop session) could only take the
@@ -65,15 +110,15 @@ bool SecretServiceVault::available() {
             // dialog of its own: the sealed file is kept instead.
             if (service && !error) {
                 raw = nullptr;
-                SecretCollection* collection = secret_collection_for_alias_sync(
+                SecretCollection* collection = secret.collectionForAlias(
                     service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw);
                 error.reset(raw);
                 available_ = collection != nullptr && !error;
                 if (collection)
-                    g_object_unref(collection);
+                    secret.objectUnref(collection);
             }
             if (service)
-                g_object_unref(service);
+                secret.objectUnref(service);
         }
     }
     return *available_;
@@ -81,25 +126,28 @@ bool SecretServiceVault::available() {
 
 PasswordVault::Found SecretServiceVault::read() {
     if (!available())
-        return {std::nullopt, "kein Schlüsselbund erreichbar"};
+        return {std::nullopt, kUnreachable};
+    const SecretLibrary& secret = secretLibrary();
     GError* raw = nullptr;
-    gchar* password =
-        secret_password_lookup_sync(&kSchema, nullptr, &raw, kAttribute, kSetting, nullptr);
+    gchar* password = secret.lookup(&kSchema, nullptr, &raw, kAttribute, kSetting, nullptr);
     const Error error(raw);
     if (error)
         return {std::nullopt, textOf(error)};
     if (!password)
         return {};
     Found found{std::string(password), {}};
-    secret_password_free(password);
+    secret.passwordFree(password);
     return found;
 }
 
 void SecretServiceVault::write(const std::string& password) {
+    if (!available())
+        throw std::runtime_error("Das Passwort kann nicht im Schlüsselbund gespeichert werden (" +
+                                 std::string(kUnreachable) + ")");
+    const SecretLibrary& secret = secretLibrary();
     GError* raw = nullptr;
-    const bool stored =
-        secret_password_store_sync(&kSchema, SECRET_COLLECTION_DEFAULT, kLabel, password.c_str(),
-                                   nullptr, &raw, kAttribute, kSetting, nullptr);
+    const bool stored = secret.store(&kSchema, SECRET_COLLECTION_DEFAULT, kLabel, password.c_str(),
+                                     nullptr, &raw, kAttribute, kSetting, nullptr);
     const Error error(raw);
     if (!stored || error)
         throw std::runtime_error("Das Passwort kann nicht im Schlüsselbund gespeichert werden (" +
@@ -107,8 +155,12 @@ void SecretServiceVault::write(const std::string& password) {
 }
 
 void SecretServiceVault::erase() {
+    if (!available())
+        throw std::runtime_error("Das Passwort kann nicht aus dem Schlüsselbund entfernt werden (" +
+                                 std::string(kUnreachable) + ")");
+    const SecretLibrary& secret = secretLibrary();
     GError* raw = nullptr;
-    secret_password_clear_sync(&kSchema, nullptr, &raw, kAttribute, kSetting, nullptr);
+    secret.clear(&kSchema, nullptr, &raw, kAttribute, kSetting, nullptr);
     const Error error(raw);
     if (error)
         throw std::runtime_error("Das Passwort kann nicht aus dem Schlüsselbund entfernt werden (" +
