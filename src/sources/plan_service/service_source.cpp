@@ -7,19 +7,19 @@
 #include "service/plan_text.h"
 #include "text/encoding.h"
 
-#include <sodium.h>
+#include <QCryptographicHash>
 
 namespace mirvel {
 
 namespace {
 
+// Tells a page that came back unchanged, whose rows need no reading again;
+// Qt's hash spares every start the set-up of a cryptography library.
 std::string digestOf(std::string_view bytes) {
-    if (sodium_init() < 0)
-        return std::string(bytes);
-    unsigned char digest[crypto_generichash_BYTES];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()),
-                       bytes.size(), nullptr, 0);
-    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    hash.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    const QByteArray digest = hash.result();
+    return std::string(digest.constData(), std::size_t(digest.size()));
 }
 
 } // namespace
