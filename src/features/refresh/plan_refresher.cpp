@@ -190,7 +190,12 @@ void PlanRefresher::keepAndSave() {
     }
     auto work = [keeper = keeper_, plan = plan_, fetchedAt = *fetchedAt_, owner = planOwner_,
                  audience = audience(), look = look_]() mutable -> std::optional<std::string> {
-        keeper.keep({*plan, fetchedAt, owner});
+        try {
+            keeper.keep({*plan, fetchedAt, owner});
+        } catch (const std::exception&) {
+            // A plan that cannot be kept (no memory for its copy) is still
+            // shown and saved.
+        }
         try {
             if (plan->page.empty())
                 keeper.autoSave(planPage(plan->rows, audience, look));
@@ -201,18 +206,18 @@ void PlanRefresher::keepAndSave() {
         }
         return std::nullopt;
     };
-    keeping_.start<std::optional<std::string>>(std::move(work),
-                                               [this](std::optional<std::string> failure) {
-                                                   if (std::exchange(keepAgain_, false)) {
-                                                       keepAndSave();
-                                                       return;
-                                                   }
-                                                   if (failure)
-                                                       emit autoSaveFailed(fromBytes(*failure));
-                                                   else
-                                                       emit refreshSucceeded();
-                                                   refreshAgainIfAsked();
-                                               });
+    auto done = [this](std::optional<std::string> failure) {
+        if (std::exchange(keepAgain_, false)) {
+            keepAndSave();
+            return;
+        }
+        if (failure)
+            emit autoSaveFailed(fromBytes(*failure));
+        else
+            emit refreshSucceeded();
+        refreshAgainIfAsked();
+    };
+    keeping_.start<std::optional<std::string>>(std::move(work), std::move(done));
 }
 
 void PlanRefresher::failRefresh(const std::string& reason, std::optional<AccessField> faulty) {

@@ -49,8 +49,15 @@ bool SourceRefresh::start(const AccessSettings& access, std::shared_ptr<const Pl
                     result.changes = comparePlans(before->rows, plan->rows);
                 }
             }
-            if (plan && finish)
-                finish(result);
+            if (plan && finish) {
+                try {
+                    finish(result);
+                } catch (const std::exception&) {
+                    // Made again on the window's thread, where a failure is
+                    // told.
+                    result.document.reset();
+                }
+            }
             return result;
         },
         std::move(done));
