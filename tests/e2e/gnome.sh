@@ -27,18 +27,7 @@ mkdir -p "$artifacts"
 source "$here/session.sh"
 trap session_cleanup EXIT
 
-mkdir -p "$work/run" "$work/home" "$work/config" "$work/cache" "$work/appdata" "$work/bin" \
-    "$work/data/applications" "$work/data/icons/hicolor/scalable/apps"
-chmod 700 "$work/run"
-# Installed as the package installs them: the shell finds the window's
-# program by its desktop entry, which counts only where its program is on
-# the PATH, and shows its icon.
-cp "$build/mirvel" "$work/bin/"
-cp "$here/../../packaging/mirvel.desktop" "$work/data/applications/"
-cp "$here/../../resources/mirvel.svg" "$work/data/icons/hicolor/scalable/apps/"
-ini="$work/appdata/mirvel.ini"
-# Alerts as notices, so that the alert has to find its way to the server.
-printf '[prefs]\nopens=0\nF5=2\n' >"$ini"
+prepare_desktop_user
 display=mirvel-gnome
 
 user=$(id -un)
@@ -87,10 +76,7 @@ esc=$((0xff1b)) menu=$((0xff67)) down=$((0xff54)) enter=$((0xff0d)) shift=$((0xf
 # got the keyboard with a key would see only that key's release.
 key $shift
 
-start_as_user "$work/notifications.log" \
-    dbus-monitor --session "interface='org.freedesktop.Notifications'"
-wait_for 50 test -s "$work/notifications.log"
-notified() { grep -q "$1" "$work/notifications.log"; }
+watch_notifications
 start_service --release 9 || exit 1
 
 source "$here/checks.sh"

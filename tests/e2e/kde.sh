@@ -29,18 +29,10 @@ end_session_services() {
 }
 trap 'end_session_services; session_cleanup' EXIT
 
-mkdir -p "$work/run" "$work/home" "$work/config" "$work/cache" "$work/appdata" "$work/bin" \
-    "$work/data/applications" "$work/data/icons/hicolor/scalable/apps"
-chmod 700 "$work/run"
-# Installed as the package installs them: KWin and the task manager find the
-# window's program and its icon by its desktop entry.
-cp "$build/mirvel" "$work/bin/"
-cp "$here/../../packaging/mirvel.desktop" "$work/data/applications/"
-cp "$here/../../resources/mirvel.svg" "$work/data/icons/hicolor/scalable/apps/"
+# KWin and the task manager find the window's program and its icon by its
+# desktop entry.
+prepare_desktop_user
 cp /usr/bin/kwin_wayland "$work/bin/"
-ini="$work/appdata/mirvel.ini"
-# Alerts as notices, so that the alert has to find its way to the server.
-printf '[prefs]\nopens=0\nF5=2\n' >"$ini"
 display=mirvel-kde
 
 user=$(id -un)
@@ -71,10 +63,7 @@ start_as_user "$work/plasma.log" "${plasma[@]}" plasmashell --no-respawn
 wait_for 300 eval 'bus_has org.kde.StatusNotifierWatcher && bus_has org.freedesktop.Notifications' ||
     { echo "plasmashell did not start its tray"; cat "$work/plasma.log"; exit 1; }
 
-start_as_user "$work/notifications.log" \
-    dbus-monitor --session "interface='org.freedesktop.Notifications'"
-wait_for 50 test -s "$work/notifications.log"
-notified() { grep -q "$1" "$work/notifications.log"; }
+watch_notifications
 start_service --release 9 || exit 1
 
 source "$here/checks.sh"

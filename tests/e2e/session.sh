@@ -136,6 +136,24 @@ start_service() {
     export MIRVEL_VERSION_URL="http://127.0.0.1:$port/mirvel/version.txt"
 }
 
+# The folders of a desktop session's user in $work, with the program, its
+# desktop entry and its icon installed as the package installs them (a
+# shell finds a window's program and icon by its desktop entry, which counts
+# only where its program is on the PATH), and a configuration whose alerts
+# are notices, so that the alert has to find its way to the server.
+prepare_desktop_user() {
+    local top
+    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    mkdir -p "$work/run" "$work/home" "$work/config" "$work/cache" "$work/appdata" "$work/bin" \
+        "$work/data/applications" "$work/data/icons/hicolor/scalable/apps"
+    chmod 700 "$work/run"
+    cp "$build/mirvel" "$work/bin/"
+    cp "$top/packaging/mirvel.desktop" "$work/data/applications/"
+    cp "$top/resources/mirvel.svg" "$work/data/icons/hicolor/scalable/apps/"
+    ini="$work/appdata/mirvel.ini"
+    printf '[prefs]\nopens=0\nF5=2\n' >"$ini"
+}
+
 # A fresh configuration for the program, and the environment it runs in.
 prepare_program() {
     export APPDATA="$work/appdata" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"

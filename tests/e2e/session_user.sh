@@ -14,6 +14,13 @@ as_user() {
     user_command "$@"
     "${cmd[@]}"
 }
+# Every call to the session's notification server, in notifications.log.
+watch_notifications() {
+    start_as_user "$work/notifications.log" \
+        dbus-monitor --session "interface='org.freedesktop.Notifications'"
+    wait_for 50 test -s "$work/notifications.log"
+}
+notified() { grep -q "$1" "$work/notifications.log"; }
 # Started in the background, its output in a file; its process id (setpriv
 # and env hand theirs on) in `started`.
 start_as_user() {

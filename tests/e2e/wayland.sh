@@ -76,9 +76,7 @@ wait_for 100 bus_has org.kde.StatusNotifierWatcher || { echo "swaybar has no wat
 start_as_user "$work/keyboard.log" wtype -s 86400000
 start_as_user "$work/dunst.log" dunst
 wait_for 100 bus_has org.freedesktop.Notifications || { echo "dunst did not start"; exit 1; }
-start_as_user "$work/notifications.log" \
-    dbus-monitor --session "interface='org.freedesktop.Notifications'"
-wait_for 50 test -s "$work/notifications.log"
+watch_notifications
 # A release newer than the program's, so that the update notice comes.
 start_service --release 9 || exit 1
 
@@ -108,7 +106,6 @@ window_gone() { [ -z "$(plan_view)" ]; }
 window_focused() { [ "$(plan_view | awk '{print $6}')" = True ]; }
 
 key() { as_user wtype "$@"; }
-notified() { grep -q "$1" "$work/notifications.log"; }
 
 start_as_user "$work/mirvel.log" env APPDATA="$work/appdata" XDG_DATA_HOME="$work/home/data" \
     XDG_CACHE_HOME="$work/home/cache" MIRVEL_PLAN_SERVICE="$MIRVEL_PLAN_SERVICE" \
