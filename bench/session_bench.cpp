@@ -5,7 +5,8 @@
 // its answer over 30 s: a 5 ms timer runs beside the refresh, and the widest
 // gap between its ticks is the stall. The same while a plan of 63 MiB comes,
 // is compared with the one before, shown, kept for the next start and saved
-// to the auto-save file.
+// to the auto-save file; then how long a start with that plan kept works
+// before the window serves its first event.
 //
 // Then the program runs as a process of its own, and a second start hands
 // over to it: the time from the second start to its end, and whether one
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
     std::ofstream(bigDir + "/mirvel.ini") << "[save]\nauto=" << bigDir << "/saved.html\n";
     auto [bigService, bigUrl] = mirvel::bench::startSampleService({"--page", bigPage});
     mirvel::bench::isolateProgram("session", url);
-    double stallMs = 0, bigStallMs = 0;
+    double stallMs = 0, bigStallMs = 0, keptStartMs = 0;
     {
         mirvel::PlanView::prepare();
         mirvel::Application application(argc, argv);
@@ -110,9 +111,16 @@ int main(int argc, char** argv) {
             stallMs = longestStallMs(program);
         }
         mirvel::bench::isolateProgram("session-big", bigUrl);
+        {
+            mirvel::Program program(application);
+            (void)QTest::qWaitFor([&] { return !program.busy(); }, 120000);
+            bigStallMs = longestStallMs(program);
+        }
+        QElapsedTimer took;
+        took.start();
         mirvel::Program program(application);
+        keptStartMs = took.nsecsElapsed() / 1e6;
         (void)QTest::qWaitFor([&] { return !program.busy(); }, 120000);
-        bigStallMs = longestStallMs(program);
     }
     std::filesystem::remove_all(bigDir);
     mirvel::bench::isolateProgram("session", url);
@@ -145,6 +153,7 @@ int main(int argc, char** argv) {
     const double median = handOvers[handOvers.size() / 2];
     std::printf("longest stall while the answer drips for %.0f s: %.1f ms\n", dripSeconds, stallMs);
     std::printf("longest stall while a 63 MiB plan is refreshed: %.1f ms\n", bigStallMs);
+    std::printf("a start with the 63 MiB plan kept: %.1f ms before the event loop\n", keptStartMs);
     std::printf("second start to its end: median %.0f ms, longest %.0f ms; one process left: "
                 "%s\n",
                 median, handOvers.back(), allEnded && firstRuns ? "yes" : "no");
@@ -153,6 +162,8 @@ int main(int argc, char** argv) {
     summaryRow("63 MiB plan: longest stall of the window while it is refreshed, shown, kept and "
                "saved",
                cell("%.1f ms", bigStallMs), "—", "—", "≤ 50 ms", bigStallMs <= 50);
+    summaryRow("63 MiB plan kept: the start's work on the window's thread before its events",
+               cell("%.0f ms", keptStartMs), "—", "—", "≤ 50 ms", keptStartMs <= 50);
     summaryRow("a second start hands over and ends (median of 5)", cell("%.0f ms", median), "—",
                "—", "≤ 300 ms, one process left", median <= 300 && allEnded && firstRuns);
     return 0;
