@@ -6,7 +6,8 @@
 // gap between its ticks is the stall. The same while a plan of 63 MiB comes,
 // is compared with the one before, shown, kept for the next start and saved
 // to the auto-save file; then how long a start with that plan kept works
-// before the window serves its first event.
+// before the window serves its first event, and its longest stall until
+// the first refresh is over.
 //
 // Then the program runs as a process of its own, and a second start hands
 // over to it: the time from the second start to its end, and whether one
@@ -36,8 +37,9 @@ namespace {
 using mirvel::bench::cell;
 using mirvel::bench::summaryRow;
 
-// The longest the window's thread was away while a refresh took `dripMs`.
-double longestStallMs(mirvel::Program& program) {
+// The longest the window's thread was away until the program was done with
+// what it was busy with, a refresh asked for first unless `refresh` is false.
+double longestStallMs(mirvel::Program& program, bool refresh = true) {
     QElapsedTimer clock;
     clock.start();
     double last = 0, longest = 0, longestAt = 0;
@@ -51,10 +53,11 @@ double longestStallMs(mirvel::Program& program) {
         last = now;
     });
     ticks.start(5);
-    program.refresher().refreshPlan();
+    if (refresh)
+        program.refresher().refreshPlan();
     (void)QTest::qWaitFor([&] { return !program.busy(); }, 120000);
-    std::printf("longest stall ended %.1f s after the refresh began, which took %.1f s\n",
-                longestAt / 1000, clock.nsecsElapsed() / 1e9);
+    std::printf("longest stall ended %.1f s after it began, which took %.1f s\n", longestAt / 1000,
+                clock.nsecsElapsed() / 1e9);
     return longest;
 }
 
@@ -100,7 +103,7 @@ int main(int argc, char** argv) {
     std::ofstream(bigDir + "/mirvel.ini") << "[save]\nauto=" << bigDir << "/saved.html\n";
     auto [bigService, bigUrl] = mirvel::bench::startSampleService({"--page", bigPage});
     mirvel::bench::isolateProgram("session", url);
-    double stallMs = 0, bigStallMs = 0, keptStartMs = 0;
+    double stallMs = 0, bigStallMs = 0, keptStartMs = 0, keptStallMs = 0;
     {
         mirvel::PlanView::prepare();
         mirvel::Application application(argc, argv);
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
         took.start();
         mirvel::Program program(application);
         keptStartMs = took.nsecsElapsed() / 1e6;
-        (void)QTest::qWaitFor([&] { return !program.busy(); }, 120000);
+        keptStallMs = longestStallMs(program, false);
     }
     std::filesystem::remove_all(bigDir);
     mirvel::bench::isolateProgram("session", url);
@@ -153,7 +156,9 @@ int main(int argc, char** argv) {
     const double median = handOvers[handOvers.size() / 2];
     std::printf("longest stall while the answer drips for %.0f s: %.1f ms\n", dripSeconds, stallMs);
     std::printf("longest stall while a 63 MiB plan is refreshed: %.1f ms\n", bigStallMs);
-    std::printf("a start with the 63 MiB plan kept: %.1f ms before the event loop\n", keptStartMs);
+    std::printf("a start with the 63 MiB plan kept: %.1f ms before the event loop, then stalls of "
+                "at most %.1f ms until its first refresh is over\n",
+                keptStartMs, keptStallMs);
     std::printf("second start to its end: median %.0f ms, longest %.0f ms; one process left: "
                 "%s\n",
                 median, handOvers.back(), allEnded && firstRuns ? "yes" : "no");
@@ -162,8 +167,10 @@ int main(int argc, char** argv) {
     summaryRow("63 MiB plan: longest stall of the window while it is refreshed, shown, kept and "
                "saved",
                cell("%.1f ms", bigStallMs), "—", "—", "≤ 50 ms", bigStallMs <= 50);
-    summaryRow("63 MiB plan kept: the start's work on the window's thread before its events",
-               cell("%.0f ms", keptStartMs), "—", "—", "≤ 50 ms", keptStartMs <= 50);
+    summaryRow("63 MiB plan kept: the start's work on the window's thread before its events, "
+               "and its longest stall until the first refresh is over",
+               cell("%.0f ms, %.1f ms", keptStartMs, keptStallMs), "—", "—", "≤ 50 ms",
+               std::max(keptStartMs, keptStallMs) <= 50);
     summaryRow("a second start hands over and ends (median of 5)", cell("%.0f ms", median), "—",
                "—", "≤ 300 ms, one process left", median <= 300 && allEnded && firstRuns);
     return 0;

@@ -254,6 +254,26 @@ TEST_F(Refresher, WithoutAnyPlanAFailureShowsTheErrorPageAndNeverTheEmptyPlan) {
     EXPECT_EQ(readFileBytes(path), kDocument);
 }
 
+// At the start the kept plan is read off the window's thread; a refresh
+// asked for meanwhile waits for it, and its plan is the one that stays.
+TEST_F(Refresher, ARefreshAskedForWhileTheKeptPlanIsReadFollowsIt) {
+    storePlanCache(test::keptPage(kDocument, kNow - 3600));
+    std::vector<bool> taken;
+    QObject::connect(refresher.get(), &PlanRefresher::keptPlanTaken,
+                     [&](bool shown) { taken.push_back(shown); });
+    fetch.answer = test::answered(kNewPage);
+    refresher->showKeptPlanSoon();
+    refresher->refreshPlan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refresher->refreshing(); }, 60000));
+    EXPECT_EQ(taken, std::vector<bool>{true});
+    ASSERT_EQ(fetch.calls.size(), 1u);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], shownEvent(kDocument));
+    EXPECT_TRUE(events[1].starts_with("status: Stand: heute 06:12")) << events[1];
+    EXPECT_EQ(std::vector(events.begin() + 2, events.end()), goodRefresh(kNewDocument));
+    EXPECT_EQ(planNow(), kNewDocument);
+}
+
 TEST_F(Refresher, KeptPlanShowsWithItsAgeAndStaysWhenTheFirstFetchFails) {
     storePlanCache(
         test::keptPage(kDocument, kNow - 24 * 3600 + 9 * 3600 + 28 * 60)); // yesterday 16:40

@@ -153,8 +153,12 @@ TEST_F(Refresh, StartWithoutServiceShowsTheKeptPlanWithItsAge) {
     serviceEnv.emplace("MIRVEL_PLAN_SERVICE", "http://127.0.0.1:1");
     Program program(*Application::instance());
     PlanWindow& window = program.planWindow();
-    EXPECT_TRUE(test::statusLineOf(window).startsWith("Stand: gestern "))
-        << test::statusLineOf(window).toStdString();
+    // The kept plan is read off the window's thread; its line comes first.
+    std::vector<QString> lines;
+    QObject::connect(&program.refresher(), &PlanRefresher::statusChanged,
+                     [&](const QString& line, const QString&) { lines.push_back(line); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 60000));
+    EXPECT_TRUE(lines.front().startsWith("Stand: gestern ")) << lines.front().toStdString();
     // The first refresh comes once the kept plan is on the screen.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !test::statusLineOf(window).startsWith("Stand:"); }, 60000));

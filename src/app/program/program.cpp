@@ -86,6 +86,12 @@ void Program::connectParts() {
     // The update check follows every refresh that got to its end.
     connect(&refresher_, &PlanRefresher::refreshSucceeded, &updateChecker_, &UpdateChecker::check);
     connect(&refresher_, &PlanRefresher::refreshFailed, &updateChecker_, &UpdateChecker::check);
+    connect(&refresher_, &PlanRefresher::keptPlanTaken, this, [this](bool shown) {
+        if (shown)
+            refreshOnceTheKeptPlanShows();
+        else
+            refresher_.refreshPlan();
+    });
     connect(&refresher_, &PlanRefresher::refreshSucceeded, this, &Program::firstRefreshOver);
     connect(&refresher_, &PlanRefresher::refreshFailed, this, &Program::firstRefreshOver);
     connect(&refresher_, &PlanRefresher::autoSaveFailed, this, &Program::firstRefreshOver);
@@ -174,10 +180,7 @@ void Program::startUp() {
 
     // The first refresh ends after start-up; it is never announced.
     firstRefreshPending_ = true;
-    if (refresher_.showKeptPlan())
-        refreshOnceTheKeptPlanShows();
-    else
-        refresher_.refreshPlan();
+    refresher_.showKeptPlanSoon();
 }
 
 void Program::refreshOnceTheKeptPlanShows() {

@@ -68,7 +68,31 @@ ShownDocument PlanRefresher::documentToShow(const Plan& plan,
 }
 
 bool PlanRefresher::showKeptPlan() {
-    PlanKeeper::Kept kept = keeper_.takeKept();
+    return showTaken(keeper_.takeKept(), nullptr);
+}
+
+void PlanRefresher::showKeptPlanSoon() {
+    struct Taken {
+        PlanKeeper::Kept kept;
+        ShownDocument document;
+    };
+    auto take = [keeper = keeper_, audience = audience(), look = look_]() mutable {
+        Taken taken{keeper.takeKept(), nullptr};
+        try {
+            if (taken.kept.plan)
+                taken.document = shownDocument(taken.kept.plan->plan, {}, audience, look);
+        } catch (const std::exception&) {
+            // Made again on the window's thread, where a failure is told.
+        }
+        return taken;
+    };
+    keeperWork_.start<Taken>(std::move(take), [this](Taken taken) {
+        emit keptPlanTaken(showTaken(std::move(taken.kept), std::move(taken.document)));
+        refreshAgainIfAsked();
+    });
+}
+
+bool PlanRefresher::showTaken(PlanKeeper::Kept kept, ShownDocument document) {
     keptPlanNote_ = kept.note;
     if (!kept.plan) {
         if (!keptPlanNote_.empty())
@@ -81,22 +105,21 @@ bool PlanRefresher::showKeptPlan() {
     keeper_.showing();
     planOwner_ = std::move(kept.plan->owner);
     fetchedAt_ = kept.plan->fetchedAt;
-    // An older build kept the page alone: its rows are read before anything
-    // is said of them.
     // An older build kept the page alone: its rows are read with the first
     // refresh, which compares with them.
     kept.plan->plan.rowsRead = kept.plan->rowsKept;
     plan_ = std::make_shared<const Plan>(std::move(kept.plan->plan));
     keptRowsUnread_ = !kept.plan->rowsKept;
     marked_.clear();
-    emit planDocumentReady(documentToShow(*plan_, {}));
+    emit planDocumentReady(document ? document : documentToShow(*plan_, {}));
     emit statusChanged(fromBytes(keptPlanStatusLine(*fetchedAt_, clock_())), fromBytes(toolTip()));
     return true;
 }
 
 void PlanRefresher::refreshPlan() {
-    // The plan before is still being kept: this refresh follows it.
-    if (keeping_.running()) {
+    // The kept plan is still being read, or the plan before kept: this
+    // refresh follows.
+    if (keeperWork_.running()) {
         refreshAgain_ = true;
         return;
     }
@@ -184,7 +207,7 @@ void PlanRefresher::showNewPlan(SourceRefresh::Result result) {
 void PlanRefresher::keepAndSave() {
     // A plan that came while the one before is still being kept (a refresh
     // asked for while the window took the plan) is kept right after it.
-    if (keeping_.running()) {
+    if (keeperWork_.running()) {
         keepAgain_ = true;
         return;
     }
@@ -217,7 +240,7 @@ void PlanRefresher::keepAndSave() {
             emit refreshSucceeded();
         refreshAgainIfAsked();
     };
-    keeping_.start<std::optional<std::string>>(std::move(work), std::move(done));
+    keeperWork_.start<std::optional<std::string>>(std::move(work), std::move(done));
 }
 
 void PlanRefresher::failRefresh(const std::string& reason, std::optional<AccessField> faulty) {

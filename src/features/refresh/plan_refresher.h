@@ -68,6 +68,11 @@ public:
     // plan is shown. The kept plan counts as being shown until
     // keptPlanShown().
     bool showKeptPlan();
+    // The same without holding the start up: a plan kept of many megabytes
+    // is read, and its document made, off the window's thread, then shown;
+    // keptPlanTaken says whether it was. A refresh asked for meanwhile
+    // follows it.
+    void showKeptPlanSoon();
     // The kept plan is on the screen: it did the program no harm.
     void keptPlanShown() { keeper_.shown(); }
 
@@ -80,7 +85,7 @@ public:
     // asked for while the plan is being kept and saved follows that.
     void refreshPlan();
     // From the request to the end of what follows it.
-    bool refreshing() const { return refresh_.running() || keeping_.running(); }
+    bool refreshing() const { return refresh_.running() || keeperWork_.running(); }
 
 signals:
     // A look behind the scenes, shown in a box before the refresh goes on.
@@ -102,6 +107,8 @@ signals:
     void planChanged(const QString& whatChanged);
     // The refresh is over and the plan kept and saved.
     void refreshSucceeded();
+    // What showKeptPlanSoon() found: whether a kept plan is shown.
+    void keptPlanTaken(bool shown);
     // No plan came; the reason in words, without a full stop.
     void refreshFailed(const QString& reason);
     // No plan came since the stored server is no address or the stored
@@ -112,6 +119,7 @@ signals:
     void autoSaveFailed(const QString& message);
 
 private:
+    bool showTaken(PlanKeeper::Kept kept, ShownDocument document);
     void planFetched(SourceRefresh::Result result);
     void showNewPlan(SourceRefresh::Result result);
     // The new plan kept for the next start and saved to the auto-save file,
@@ -153,7 +161,8 @@ private:
     // Gone first: what a refresh says on its way back needs the rest. A
     // plan being kept is kept whole before the program ends.
     SourceRefresh refresh_;
-    BackgroundWork keeping_;
+    // The kept plan read at the start, each new plan kept and saved.
+    BackgroundWork keeperWork_;
 };
 
 } // namespace mirvel
