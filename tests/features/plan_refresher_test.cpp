@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 
@@ -35,6 +36,17 @@ std::string shownEvent(std::string_view document) {
     std::string lines;
     joinLinesCrLf(document, lines);
     return "show: " + lines;
+}
+
+// The start's showing of the kept plan, over: whether it showed one.
+bool showKept(PlanRefresher& refresher) {
+    std::optional<bool> shown;
+    const QMetaObject::Connection taken = QObject::connect(
+        &refresher, &PlanRefresher::keptPlanTaken, [&](bool kept) { shown = kept; });
+    refresher.showKeptPlan();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.has_value(); }, 60000));
+    QObject::disconnect(taken);
+    return shown.value_or(false);
 }
 
 // The refresh is over: whatever came before, the update check follows.
@@ -262,7 +274,7 @@ TEST_F(Refresher, ARefreshAskedForWhileTheKeptPlanIsReadFollowsIt) {
     QObject::connect(refresher.get(), &PlanRefresher::keptPlanTaken,
                      [&](bool shown) { taken.push_back(shown); });
     fetch.answer = test::answered(kNewPage);
-    refresher->showKeptPlanSoon();
+    refresher->showKeptPlan();
     refresher->refreshPlan();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !refresher->refreshing(); }, 60000));
     EXPECT_EQ(taken, std::vector<bool>{true});
@@ -277,7 +289,7 @@ TEST_F(Refresher, ARefreshAskedForWhileTheKeptPlanIsReadFollowsIt) {
 TEST_F(Refresher, KeptPlanShowsWithItsAgeAndStaysWhenTheFirstFetchFails) {
     storePlanCache(
         test::keptPage(kDocument, kNow - 24 * 3600 + 9 * 3600 + 28 * 60)); // yesterday 16:40
-    ASSERT_TRUE(refresher->showKeptPlan());
+    ASSERT_TRUE(showKept(*refresher));
     EXPECT_EQ(events, (std::vector<std::string>{shownEvent(kDocument),
                                                 "status: Stand: gestern 16:40 | Mirvelabruf"}));
     EXPECT_EQ(planNow(), kDocument);
@@ -354,18 +366,18 @@ TEST_F(Refresher, APlanOfOtherAccessValuesIsNeverTheCurrentOne) {
     EXPECT_EQ(readFileBytes(path), kDocument) << "the 4b plan was saved as 4b's, and stays";
 
     PlanRefresher restarted{fetch.function(), *settings};
-    EXPECT_FALSE(restarted.showKeptPlan()) << "the kept plan is 4b's";
+    EXPECT_FALSE(showKept(restarted)) << "the kept plan is 4b's";
     save([](Settings& s) { s.access.schoolClass = "4b"; });
-    EXPECT_TRUE(restarted.showKeptPlan());
+    EXPECT_TRUE(showKept(restarted));
 }
 
 // A damaged kept plan is said to be damaged, set aside, and shows nothing;
 // an empty file is no kept plan.
 TEST_F(Refresher, NoKeptPlanShowsNothingAndADamagedOneIsToldAndSetAside) {
-    EXPECT_FALSE(refresher->showKeptPlan());
+    EXPECT_FALSE(showKept(*refresher));
     std::filesystem::create_directories(planCachePath().parent_path());
     std::ofstream(planCachePath(), std::ios::binary) << "";
-    EXPECT_FALSE(refresher->showKeptPlan());
+    EXPECT_FALSE(showKept(*refresher));
     EXPECT_TRUE(events.empty());
     const std::string whole = encodePlanCache(test::keptPage(kDocument, kNow));
     for (const std::string& bytes :
@@ -375,7 +387,7 @@ TEST_F(Refresher, NoKeptPlanShowsNothingAndADamagedOneIsToldAndSetAside) {
           std::string("mirvel plan cache 2\n5\n3\nabc")}) {
         std::ofstream(planCachePath(), std::ios::binary) << bytes;
         events.clear();
-        EXPECT_FALSE(refresher->showKeptPlan()) << bytes;
+        EXPECT_FALSE(showKept(*refresher)) << bytes;
         EXPECT_EQ(events, std::vector<std::string>{"status: Der gespeicherte Plan ist "
                                                    "beschädigt. | Mirvelabruf"})
             << bytes;
@@ -403,7 +415,7 @@ TEST_F(Refresher, AKeptPlanThatEndedAStartIsNotShownTwice) {
         ASSERT_TRUE(storePlanCache(test::keptPage(kDocument, kNow))) << c.name;
         {
             PlanRefresher starting{fetch.function(), *settings};
-            ASSERT_TRUE(starting.showKeptPlan()) << c.name;
+            ASSERT_TRUE(showKept(starting)) << c.name;
             if (c.shownToTheEnd)
                 starting.keptPlanShown();
         }
@@ -412,7 +424,7 @@ TEST_F(Refresher, AKeptPlanThatEndedAStartIsNotShownTwice) {
         QObject::connect(
             &next, &PlanRefresher::statusChanged,
             [this](const QString& line, const QString&) { events.push_back(line.toStdString()); });
-        EXPECT_EQ(next.showKeptPlan(), c.shownNext) << c.name;
+        EXPECT_EQ(showKept(next), c.shownNext) << c.name;
         if (!c.shownNext) {
             EXPECT_EQ(events,
                       std::vector<std::string>{
@@ -420,7 +432,7 @@ TEST_F(Refresher, AKeptPlanThatEndedAStartIsNotShownTwice) {
                           "letzten Zeigen dieses Plans beendet."})
                 << c.name;
             EXPECT_TRUE(std::filesystem::exists(planCachePath().string() + ".crashed"));
-            EXPECT_TRUE(next.showKeptPlan() || !loadPlanCache()) << "set aside, not shown later";
+            EXPECT_TRUE(showKept(next) || !loadPlanCache()) << "set aside, not shown later";
         }
         next.keptPlanShown();
     }
@@ -514,7 +526,7 @@ TEST_F(Changes, TheFirstRefreshComparesWithTheKeptPlan) {
         std::vector<std::string> restartedTold;
         QObject::connect(&restarted, &PlanRefresher::planChanged,
                          [&](const QString& text) { restartedTold.push_back(text.toStdString()); });
-        ASSERT_TRUE(restarted.showKeptPlan());
+        ASSERT_TRUE(showKept(restarted));
         restarted.keptPlanShown();
         fetch.answer = test::answered(planPage(kMonday));
         restarted.refreshPlan();

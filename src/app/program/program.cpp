@@ -180,7 +180,7 @@ void Program::startUp() {
 
     // The first refresh ends after start-up; it is never announced.
     firstRefreshPending_ = true;
-    refresher_.showKeptPlanSoon();
+    refresher_.showKeptPlan();
 }
 
 void Program::refreshOnceTheKeptPlanShows() {

@@ -67,11 +67,7 @@ ShownDocument PlanRefresher::documentToShow(const Plan& plan,
     return shownDocument(plan, marked, audience(), look_);
 }
 
-bool PlanRefresher::showKeptPlan() {
-    return showTaken(keeper_.takeKept(), nullptr);
-}
-
-void PlanRefresher::showKeptPlanSoon() {
+void PlanRefresher::showKeptPlan() {
     struct Taken {
         PlanKeeper::Kept kept;
         ShownDocument document;

@@ -62,17 +62,15 @@ public:
     bool serviceLocal() const { return plan_ && plan_->localPeer; }
 
     // Start-up: the plan kept from an earlier run, shown with its age until
-    // the first refresh. False when there is none, when it was fetched for
-    // other access values, when it is damaged, or when the last start ended
-    // while it was shown; the line above the plan then says why until a
-    // plan is shown. The kept plan counts as being shown until
-    // keptPlanShown().
-    bool showKeptPlan();
-    // The same without holding the start up: a plan kept of many megabytes
-    // is read, and its document made, off the window's thread, then shown;
-    // keptPlanTaken says whether it was. A refresh asked for meanwhile
-    // follows it.
-    void showKeptPlanSoon();
+    // the first refresh; read, and its document made, off the window's
+    // thread, so that a plan kept of many megabytes does not hold the start
+    // up. keptPlanTaken then says whether it is shown: not when there is
+    // none, when it was fetched for other access values, when it is
+    // damaged, or when the last start ended while it was shown; the line
+    // above the plan then says why until a plan is shown. The kept plan
+    // counts as being shown until keptPlanShown(). A refresh asked for
+    // meanwhile follows it.
+    void showKeptPlan();
     // The kept plan is on the screen: it did the program no harm.
     void keptPlanShown() { keeper_.shown(); }
 
@@ -107,7 +105,7 @@ signals:
     void planChanged(const QString& whatChanged);
     // The refresh is over and the plan kept and saved.
     void refreshSucceeded();
-    // What showKeptPlanSoon() found: whether a kept plan is shown.
+    // What showKeptPlan() found: whether a kept plan is shown.
     void keptPlanTaken(bool shown);
     // No plan came; the reason in words, without a full stop.
     void refreshFailed(const QString& reason);
