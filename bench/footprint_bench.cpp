@@ -111,6 +111,8 @@ int runMirvel(int argc, char** argv) {
     application.setTitle("Mirvel");
     mirvel::Program program(application);
     mirvel::PlanWindow& window = program.planWindow();
+    // A plan is laid out for a window that is up.
+    window.show();
     auto shown = [&] {
         for (int i = 0; i < 2000 && window.planView().state() != mirvel::PlanView::State::Complete;
              ++i)

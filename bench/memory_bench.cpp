@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     application.setTitle("Mirvel");
     mirvel::Program program(application); // first refresh: the service is unreachable
     mirvel::PlanWindow& window = program.planWindow();
+    // A plan is laid out for a window that is up.
+    window.show();
     mirvel::PlanView& view = window.planView();
     (void)QTest::qWaitFor([&] { return view.state() == mirvel::PlanView::State::Complete; }, 5000);
     const long idle = residentBytes();

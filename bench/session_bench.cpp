@@ -110,12 +110,15 @@ int main(int argc, char** argv) {
         application.setTitle("Mirvel");
         {
             mirvel::Program program(application);
+            // A plan is laid out for a window that is up, as in use.
+            program.planWindow().show();
             (void)QTest::qWaitFor([&] { return !program.busy(); }, 120000);
             stallMs = longestStallMs(program);
         }
         mirvel::bench::isolateProgram("session-big", bigUrl);
         {
             mirvel::Program program(application);
+            program.planWindow().show();
             (void)QTest::qWaitFor([&] { return !program.busy(); }, 120000);
             bigStallMs = longestStallMs(program);
         }
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
         took.start();
         mirvel::Program program(application);
         keptStartMs = took.nsecsElapsed() / 1e6;
+        program.planWindow().show();
         keptStallMs = longestStallMs(program, false);
     }
     std::filesystem::remove_all(bigDir);

@@ -98,6 +98,9 @@ int runMirvel(int argc, char** argv, bool kept) {
     mirvel::Application application(argc, argv);
     application.setTitle("Mirvel");
     mirvel::Program program(application);
+    // A plan is laid out for a window that is up: as at once after a click
+    // on the tray.
+    program.planWindow().show();
     // The first refresh ran inside the constructor, or with a kept plan the
     // kept plan is loading and the first refresh waits for it.
     reportWhenShown(program.planWindow().planView(), kept ? 2 : 1);

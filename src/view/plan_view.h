@@ -53,6 +53,9 @@ public:
     void loadFromMemory(std::string html) {
         loadFromMemory(std::make_shared<const std::string>(std::move(html)));
     }
+    // Whether the view holds its document until it is seen: the navigation
+    // completes only when the view shows.
+    virtual bool waitsToBeSeen() const { return false; }
     // The bytes of the last document loaded from memory.
     virtual const QByteArray& memoryDocument() const = 0;
     // The selected text onto the clipboard; the whole page selected.

@@ -404,20 +404,29 @@ TEST_F(Refresher, NoKeptPlanShowsNothingAndADamagedOneIsToldAndSetAside) {
 
 // A kept plan that was being shown when the program ended (a page that
 // takes it down) is not shown at the next start, which says why; one that
-// showed is shown again.
+// showed is shown again, and so is one that a fetched plan replaced before
+// the window laid it out.
 TEST_F(Refresher, AKeptPlanThatEndedAStartIsNotShownTwice) {
     struct Case {
         const char* name;
         bool shownToTheEnd;
+        bool replaced;
         bool shownNext;
-    } cases[] = {{"ended while shown", false, false}, {"shown", true, true}};
+    } cases[] = {{"ended while shown", false, false, false},
+                 {"shown", true, false, true},
+                 {"replaced unshown", false, true, true}};
     for (const Case& c : cases) {
         ASSERT_TRUE(storePlanCache(test::keptPage(kDocument, kNow))) << c.name;
+        fetch.answer = test::answered(kPage);
         {
             PlanRefresher starting{fetch.function(), *settings};
             ASSERT_TRUE(showKept(starting)) << c.name;
             if (c.shownToTheEnd)
                 starting.keptPlanShown();
+            if (c.replaced) {
+                starting.refreshPlan();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !starting.refreshing(); }, 60000));
+            }
         }
         events.clear();
         PlanRefresher next{fetch.function(), *settings};

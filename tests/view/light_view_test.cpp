@@ -421,6 +421,35 @@ TEST(LightView, ABigPlanIsLaidOutWhileTheWindowRuns) {
     EXPECT_GT(view.layout()->size.height(), 10000 * 10);
 }
 
+// While the window is down a page is not laid out, and the page shown
+// before goes: the navigation waits for the window, and completes once it
+// is up, at the view's width then. A window put away keeps its page.
+TEST(LightView, APageWaitsForTheWindowToComeUp) {
+    QWidget window;
+    auto* view = new LightView(&window);
+    window.resize(434, 400);
+    view->resize(434, 400);
+    window.show();
+    ASSERT_TRUE(load(*view, kPlan));
+    window.hide();
+    EXPECT_NE(view->layout(), nullptr) << "put away, the page stays laid out";
+    EXPECT_FALSE(view->waitsToBeSeen());
+
+    view->loadFromMemory(std::string("<p id=\"neu\">Der neue Plan</p>"));
+    EXPECT_EQ(view->layout(), nullptr) << "the page before goes";
+    EXPECT_TRUE(view->waitsToBeSeen());
+    view->resize(300, 400);
+    QTest::qWait(0);
+    EXPECT_EQ(view->state(), PlanView::State::Loading);
+    EXPECT_FALSE(view->busy()) << "nothing is laid out for a window that is down";
+
+    window.show();
+    ASSERT_TRUE(shown(*view));
+    EXPECT_FALSE(view->waitsToBeSeen());
+    ASSERT_NE(view->layout(), nullptr);
+    EXPECT_TRUE(view->layout()->document->root()->select_one("#neu"));
+    EXPECT_EQ(view->layout()->size.width(), 300);
+}
 // A screen reader finds the plan as a document named "Supplierplan" whose
 // text is the plan's, a line for each table row.
 TEST(LightView, AScreenReaderReadsThePlanRowByRow) {

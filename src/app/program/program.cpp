@@ -184,8 +184,11 @@ void Program::startUp() {
 }
 
 void Program::refreshOnceTheKeptPlanShows() {
-    // The kept plan is on the screen before the first fetch starts. A view
-    // that does not get ready holds the first refresh up for a moment only.
+    // A kept plan that the view lays out now is on the screen before the
+    // first fetch starts; a view that does not get ready holds the first
+    // refresh up for a moment only. One that waits for the window to come
+    // up holds it up not at all: the plan counts as shown once it is laid
+    // out, or once a fetched plan takes its place.
     auto start = [this] {
         if (firstRefreshPending_ && !std::exchange(firstRefreshAsked_, true))
             refresher_.refreshPlan();
@@ -201,7 +204,7 @@ void Program::refreshOnceTheKeptPlanShows() {
                          // refresh waits for the view.
                          QTimer::singleShot(0, this, start);
                      });
-    QTimer::singleShot(kKeptPlanWaitMs, this, start);
+    QTimer::singleShot(window_.planView().waitsToBeSeen() ? 0 : kKeptPlanWaitMs, this, start);
 }
 
 void Program::showPlan(const ShownDocument& document) {

@@ -99,6 +99,7 @@ bool PlanRefresher::showTaken(PlanKeeper::Kept kept, ShownDocument document) {
         kept.plan->owner != refresh_.ownerOf(settings_.settings().access))
         return false;
     keeper_.showing();
+    keptPlanShowing_ = true;
     planOwner_ = std::move(kept.plan->owner);
     fetchedAt_ = kept.plan->fetchedAt;
     // An older build kept the page alone: its rows are read with the first
@@ -110,6 +111,11 @@ bool PlanRefresher::showTaken(PlanKeeper::Kept kept, ShownDocument document) {
     emit planDocumentReady(document ? document : documentToShow(*plan_, {}));
     emit statusChanged(fromBytes(keptPlanStatusLine(*fetchedAt_, clock_())), fromBytes(toolTip()));
     return true;
+}
+
+void PlanRefresher::keptPlanShown() {
+    if (std::exchange(keptPlanShowing_, false))
+        keeper_.shown();
 }
 
 void PlanRefresher::refreshPlan() {
@@ -187,6 +193,9 @@ void PlanRefresher::showNewPlan(SourceRefresh::Result result) {
     fetchedAt_ = clock_();
     failing_ = false;
     keptPlanNote_.clear();
+    // A view that waits for its window to come up may never have laid the
+    // kept plan out: it is no longer what the window would show.
+    keptPlanShown();
     const PlanChanges& changes = result.changes;
     marked_ = changes.marked;
     // The theme may have changed while the plan was on its way.

@@ -71,8 +71,9 @@ public:
     // counts as being shown until keptPlanShown(). A refresh asked for
     // meanwhile follows it.
     void showKeptPlan();
-    // The kept plan is on the screen: it did the program no harm.
-    void keptPlanShown() { keeper_.shown(); }
+    // The kept plan is on the screen: it did the program no harm. A plan
+    // fetched in its place before it was laid out says the same.
+    void keptPlanShown();
 
     // One refresh, on request or when due. A plan of other access values
     // than those in force now is no plan any more: never shown, compared or
@@ -151,6 +152,8 @@ private:
     std::string keptPlanNote_;
     // The kept plan came without its rows, which the first refresh reads.
     bool keptRowsUnread_ = false;
+    // The kept plan is marked as being shown.
+    bool keptPlanShowing_ = false;
     bool refreshAgain_ = false;
     // A newer plan waits to be kept.
     bool keepAgain_ = false;

@@ -78,6 +78,11 @@ LightView::LightView(QWidget* parent)
     layoutThread_.setMaxThreadCount(1);
     layoutThread_.setStackSize(kLayoutStackBytes);
     linkThread_.setMaxThreadCount(1);
+    // Layouts come minutes apart, links and images seldom: a thread
+    // waiting for more would hold what its stack touched (a deep page,
+    // megabytes) meanwhile.
+    for (QThreadPool* pool : {&layoutThread_, &linkThread_})
+        pool->setExpiryTimeout(0);
     connect(&images_, &PageImageStore::arrived, this, &LightView::imagesArrived);
 }
 
@@ -118,10 +123,27 @@ void LightView::fitCanvas() {
     canvas_->resize(page.expandedTo(area).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
 }
 
+void LightView::showEvent(QShowEvent* event) {
+    PlanView::showEvent(event);
+    if (std::exchange(layoutWaits_, false) && source_)
+        startLayout(false);
+}
+
 void LightView::startLayout(bool completesNavigation) {
     // A layout that overtakes this one (the view was resized) completes
     // the navigation in its place.
     navigationPending_ = navigationPending_ || completesNavigation;
+    if (!isVisible()) {
+        // Nothing is laid out, or kept laid out, for a window that is down:
+        // a layout holds the page's elements and loads the fonts. What a
+        // layout under way would show is overtaken.
+        ++layoutSerial_;
+        layoutWaits_ = true;
+        canvas_->showPage(nullptr);
+        retire(std::move(layout_));
+        fitCanvas();
+        return;
+    }
     // Never two big layouts at once: where the page shown and the one to
     // come would together weigh more than the heaviest page, the one shown
     // goes first (on the layout thread, before the next layout starts) and
@@ -265,6 +287,7 @@ void LightView::navigate(const QUrl& url) {
         // completes from the event loop as any other.
         ++layoutSerial_;
         navigationPending_ = false;
+        layoutWaits_ = false;
         url_ = url;
         source_.reset();
         canvas_->showPage(nullptr);

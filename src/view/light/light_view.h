@@ -18,9 +18,12 @@ class PageCanvas;
 // The view that lays pages out itself (litehtml) and draws them with
 // QPainter. Pages are parsed and laid out off the window's thread, so a
 // plan of megabytes never stops the window; the page before stays on the
-// screen until the new one is ready. It runs no scripts, submits no forms,
-// keeps no cookies and asks the network only for a page's images (absolute
-// http and https addresses) and for the links the user follows.
+// screen until the new one is ready. While the view is not seen (its window
+// is down) a new page is not laid out and the one before goes: the page is
+// laid out when the view shows, and its navigation completes then. It runs
+// no scripts, submits no forms, keeps no cookies and asks the network only
+// for a page's images (absolute http and https addresses) and for the links
+// the user follows.
 class LightView : public PlanView {
     Q_OBJECT
 public:
@@ -42,9 +45,11 @@ public:
     QString selectedText() const;
     // Whether layouts are under way.
     bool busy() const { return pendingLayouts_ > 0; }
+    bool waitsToBeSeen() const override { return layoutWaits_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void startLayout(bool completesNavigation);
@@ -70,8 +75,11 @@ private:
     std::shared_ptr<const PageSource> source_;
     // Whether source_ is known to parse in time.
     bool sourceChecked_ = false;
-    // The layout under way finishes a navigation.
+    // The layout under way, or the one waiting for the view to show,
+    // finishes a navigation.
     bool navigationPending_ = false;
+    // The page is laid out when the view shows.
+    bool layoutWaits_ = false;
     std::shared_ptr<PageLayout> layout_;
     // Read by the layout thread, to skip what is overtaken.
     std::atomic<quint64> layoutSerial_ = 0;
