@@ -3,6 +3,7 @@
 #include "panel/header_panel.h"
 #include "plan_view.h"
 #include "qt/colors.h"
+#include "tray/status_line.h"
 #include "tray/tray_art.h"
 #include "tray/window_slide.h"
 #include "tray/window_toggle.h"
@@ -34,20 +35,23 @@ WindowPlacement windowPlacementOfThisPlatform() {
 
 PlanWindow::PlanWindow(TrayIcon& trayIcon, WindowPlacement placement, QWidget* parent)
     : QWidget(parent), trayIcon_(trayIcon), panel_(new HeaderPanel(this)),
-      planView_(PlanView::create(panel_)), statusLine_(new QLabel(panel_)), placement_(placement) {
+      planView_(PlanView::create(panel_)), statusLine_(new StatusLine(panel_)),
+      placement_(placement) {
     setWindowTitle("Mirvel");
     setAttribute(Qt::WA_QuitOnClose, false);
     createMenu();
     createViewMenu();
     statusLine_->setObjectName("statusLine");
-    statusLine_->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                         Qt::LinksAccessibleByKeyboard);
     connect(statusLine_, &QLabel::linkActivated, this, [this] {
         makeRoomForDialog();
         emit accessFixRequested(faultyField_);
     });
     statusLine_->setWordWrap(true);
-    statusLine_->setContentsMargins(6, 2, 6, 2);
+    // The header's first font, small and bold, whatever font a theme gives
+    // the header later.
+    statusLine_->setFont(panel_->font());
+    // Placed by the window only: never sized to its text as it shows.
+    statusLine_->setAttribute(Qt::WA_Resized);
     statusLine_->hide();
     saveDialog_.kind = FileDialog::Kind::Save;
     saveDialog_.title = "Mirvel speichern unter...";
@@ -106,6 +110,10 @@ bool PlanWindow::showPlanDocument(std::shared_ptr<const std::string> document) {
 }
 
 void PlanWindow::setStatusLine(const QString& line) {
+    // A line without a link is a plain label: one that the user can act on
+    // lays its text out at once, and loads the fonts while the window is
+    // down.
+    statusLine_->setTextInteractionFlags(Qt::NoTextInteraction);
     statusLine_->setTextFormat(Qt::PlainText);
     statusLine_->setText(line);
     statusLine_->setVisible(!line.isEmpty());
@@ -118,6 +126,8 @@ void PlanWindow::offerOptionsInStatusLine(AccessField field) {
     statusLine_->setTextFormat(Qt::RichText);
     statusLine_->setText(line.toHtmlEscaped() +
                          QStringLiteral(" <a href=\"options\">Optionen öffnen</a>"));
+    statusLine_->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                         Qt::LinksAccessibleByKeyboard);
     statusLine_->show();
     placeView();
 }
@@ -176,15 +186,10 @@ void PlanWindow::applyStyle(const Style& style) {
 }
 
 void PlanWindow::styleStatusLine(const Style& style) {
-    // The status line in the theme's colours: the header's strip, the
-    // frame's line below it.
-    statusLine_->setStyleSheet(
-        QString("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
-                "stop:1 %2); color: %3; border-bottom: 1px solid %4; }")
-            .arg(toQColor(style.color(Slot::HeaderColorFrom)).name(),
-                 toQColor(style.color(Slot::HeaderColorTo)).name(),
-                 toQColor(kSystemTextColor).name(),
-                 toQColor(style.color(Slot::FrameColor)).name()));
+    // The header's strip, the frame's line below it.
+    statusLine_->setColors(toQColor(style.color(Slot::HeaderColorFrom)),
+                           toQColor(style.color(Slot::HeaderColorTo)),
+                           toQColor(style.color(Slot::FrameColor)));
 }
 
 void PlanWindow::resizeEvent(QResizeEvent*) {
@@ -192,7 +197,18 @@ void PlanWindow::resizeEvent(QResizeEvent*) {
     placeView();
 }
 
+void PlanWindow::setVisible(bool visible) {
+    if (visible && !isVisible())
+        arrange();
+    QWidget::setVisible(visible);
+}
+
 void PlanWindow::placeView() {
+    if (isVisible())
+        arrange();
+}
+
+void PlanWindow::arrange() {
     // The view follows the panel on all four sides, below its header and
     // the status line when there is one.
     const int inner = std::max(0, width() - 4);

@@ -13,13 +13,13 @@
 
 class QAction;
 class QActionGroup;
-class QLabel;
 class QMenu;
 
 namespace mirvel {
 
 class PlanView;
 class HeaderPanel;
+class StatusLine;
 class TrayIcon;
 class WindowPlacer;
 
@@ -104,6 +104,10 @@ signals:
     // The user ended the program (not the desktop session).
     void closed();
 
+public:
+    // The window is arranged as it comes up.
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -118,7 +122,10 @@ private:
     void createPlacer();
     void createMenu();
     void createViewMenu();
+    // Measuring the status line loads the fonts: a window that is down is
+    // arranged when it comes up.
     void placeView();
+    void arrange();
     void chooseSaveFile();
     // A dialog comes: the window sinks, as desktops keep it above dialogs.
     void makeRoomForDialog();
@@ -127,7 +134,7 @@ private:
     TrayIcon& trayIcon_;
     HeaderPanel* panel_;
     PlanView* planView_;
-    QLabel* statusLine_;
+    StatusLine* statusLine_;
     // The field the line's offer opens the options at.
     AccessField faultyField_ = AccessField::Server;
     QMenu* menu_ = nullptr;
