@@ -140,7 +140,8 @@ std::string gzipped(const std::string& text) {
 
 // A compressed body is unpacked as it comes, within the body's bound: a
 // small answer that unpacks past it is refused, and a stream that ends
-// early or is no stream at all is no plan.
+// early or is no stream at all is no plan. A small page is not held in the
+// unpacking's buffer.
 TEST(FetchCompressed, UnpacksWithinTheBoundAndTellsABrokenStream) {
     const std::size_t limit = FetchLimits{}.bodyBytes;
     const std::string page = "<table><tr><td>5a</td></tr></table>";
@@ -171,6 +172,12 @@ TEST(FetchCompressed, UnpacksWithinTheBoundAndTellsABrokenStream) {
         else
             EXPECT_EQ(got.text, c.text) << c.name;
     }
+    RawServer server([&](int fd) {
+        RawServer::readRequest(fd);
+        RawServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                std::to_string(whole.size()) + "\r\n\r\n" + whole);
+    });
+    EXPECT_LT(fetchPage(server.url(), FetchLimits{5, 5}).text.capacity(), 4096u);
 }
 
 // Only an answer that came whole with 200 or 302 and a body is a plan page.

@@ -47,9 +47,13 @@ BodyInflater::Outcome BodyInflater::add(std::string_view piece, std::string& out
         out.resize(old + room - z.avail_out);
         if (out.size() > limit)
             return Outcome::TooLarge;
-        if (rc == Z_STREAM_END)
+        if (rc == Z_STREAM_END) {
             ended_ = true;
-        else if (rc != Z_OK && rc != Z_BUF_ERROR)
+            // The steps leave up to a step unused, which a small plan kept
+            // all day would hold.
+            if (out.capacity() - out.size() > out.size())
+                out.shrink_to_fit();
+        } else if (rc != Z_OK && rc != Z_BUF_ERROR)
             return Outcome::Broken;
         else if (rc == Z_BUF_ERROR && z.avail_out != 0)
             return Outcome::Broken;
