@@ -450,6 +450,7 @@ TEST(LightView, APageWaitsForTheWindowToComeUp) {
     EXPECT_TRUE(view->layout()->document->root()->select_one("#neu"));
     EXPECT_EQ(view->layout()->size.width(), 300);
 }
+
 // A screen reader finds the plan as a document named "Supplierplan" whose
 // text is the plan's, a line for each table row.
 TEST(LightView, AScreenReaderReadsThePlanRowByRow) {
