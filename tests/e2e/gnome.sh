@@ -124,12 +124,7 @@ if [ -n "$extension" ]; then
     check "the extension's Activate shows the window" wait_for 100 window_shown
     key $esc
     check "Esc puts it away" wait_for 100 window_gone
-    choose_from_menu "A_ktualisieren"
-    check "a refresh from the menu is told as a notification" \
-        wait_for 100 notified 'string "Aktualisieren erfolgreich"'
-    check "and brings no window" window_gone
-    choose_from_menu "Programm _beenden"
-    check "the menu's \"Programm beenden\" ends the program" wait_for 100 eval '! piece_running "$program"'
+    check_refresh_and_end_from_menu
 else
     check "without a tray the window shows at the start" wait_for 200 window_shown
     take_picture "$artifacts/window.png"

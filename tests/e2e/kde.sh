@@ -152,11 +152,6 @@ check "choosing it shows the window" wait_for 100 window_shown
 check "the first item then reads \"Ausblenden\"" eval '[ "$(menu_item _Ausblenden)" ]'
 choose_from_menu _Ausblenden
 check "and choosing it puts the window away" wait_for 100 window_gone
-choose_from_menu "A_ktualisieren"
-check "a refresh from the menu is told as a notification" \
-    wait_for 100 notified 'string "Aktualisieren erfolgreich"'
-check "and brings no window" window_gone
-choose_from_menu "Programm _beenden"
-check "the menu's \"Programm beenden\" ends the program" wait_for 100 eval '! piece_running "$program"'
+check_refresh_and_end_from_menu
 
 checks_done "e2e kde"

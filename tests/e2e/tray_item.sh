@@ -37,3 +37,15 @@ choose_from_menu() {
     [ -n "$id" ] && as_user dbus-send --session --print-reply --dest="$(item)" "$(menu_path)" \
         com.canonical.dbusmenu.Event "int32:$id" string:clicked variant:int32:0 uint32:0 >/dev/null
 }
+# The menu's last items, chosen as a desktop that draws the menu chooses
+# them: a refresh is told as a notification (`notified`) and brings no
+# window (`window_gone`, the caller's), and "Programm beenden" ends
+# `$program`.
+check_refresh_and_end_from_menu() {
+    choose_from_menu "A_ktualisieren"
+    check "a refresh from the menu is told as a notification" \
+        wait_for 100 notified 'string "Aktualisieren erfolgreich"'
+    check "and brings no window" window_gone
+    choose_from_menu "Programm _beenden"
+    check "the menu's \"Programm beenden\" ends the program" wait_for 100 eval '! piece_running "$program"'
+}
